@@ -1,0 +1,37 @@
+// The key script of FELDWERK_KEYS: the keys typed, in order.
+//
+// Every character stands for the key that types it; non-ASCII characters are read as
+// UTF-8 and mapped to code page 437 (one without a code there is an error). "{" opens a
+// named key:
+//   {enter} 13  {esc} 27  {bksp} 8  {tab} 9
+//   {up} {down} {left} {right}   extended 72 80 75 77
+//   {home} 71 {end} 79 {pgup} 73 {pgdn} 81 {ins} 82 {del} 83   (extended)
+//   {f1} .. {f10}                extended 59 .. 68
+//   {alt-a} .. {alt-z}           extended, the letter's scan code
+//   {ext:N}                      any extended key with scan code N (0..255)
+//   {chr:N}                      the character with code N (1..255)
+//   {ctrl-break}                 Ctrl-Break
+//   {{                           a "{" itself
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/display/key_queue.h"
+
+namespace feldwerk {
+
+struct KeyScriptError {
+  std::size_t position = 0;  // byte offset in the script, counted from 1
+  std::string reason;
+};
+
+// Appends the keys of script to keys. On an error returns false, says where and why, and
+// leaves keys as they were.
+bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& error);
+
+// The code page 437 code of a Unicode code point, or -1 when it has none.
+int UnicodeToCp437(char32_t codePoint);
+
+}  // namespace feldwerk

@@ -1,0 +1,62 @@
+// The call trace of FELDWERK_TRACE: one line per call of a graphics or console operation,
+// in call order, written as the call returns:
+//
+//   NAME ARG ARG ... -> OUT OUT ...
+//
+// ARGs are the arguments in order; OUTs (only where there are any) the result, then the
+// by-reference outputs. Whole numbers in decimal, booleans true/false, texts in double
+// quotes with \" \\ and \xNN (two lower-case hex digits) for every byte outside 32..126.
+// Consecutive KeyWaiting calls that report false are one line: "KeyWaiting -> false xN".
+//
+// When no trace is asked for, on() is false and callers skip building the line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace feldwerk::trace {
+
+bool openFile(const std::string& path);  // false when the file cannot be written
+void close();                            // flushes a pending KeyWaiting line, closes
+inline bool gOn = false;
+inline bool on() { return gOn; }
+
+// Builds one line and writes it when it goes out of scope.
+class Line {
+ public:
+  explicit Line(std::string_view name);
+  ~Line();
+  Line(const Line&) = delete;
+  Line& operator=(const Line&) = delete;
+
+  template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  Line& arg(T v) {
+    return number(static_cast<long long>(v));
+  }
+  Line& arg(bool v);
+  Line& arg(std::string_view text);
+  Line& arg(const char* text) { return arg(std::string_view(text)); }
+  // The first out() writes " ->".
+  template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+  Line& out(T v) {
+    arrow();
+    return number(static_cast<long long>(v));
+  }
+  Line& out(bool v);
+  Line& out(std::string_view text);
+
+ private:
+  void arrow();
+  Line& number(long long v);
+  std::string text_;
+  bool hasOut_ = false;
+};
+
+// KeyWaiting's line, with the merging of consecutive false results.
+void keyWaiting(bool result);
+
+}  // namespace feldwerk::trace
