@@ -12,12 +12,16 @@
 //   {chr:N}                      the character with code N (1..255)
 //   {ctrl-break}                 Ctrl-Break
 //   {{                           a "{" itself
+// Names are matched without regard to case ({Enter}, {F1}); N is written in decimal.
+// Every other byte below 128 is the character with that code, "}" and control characters
+// included.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "platform/display/cp437.h"
 #include "platform/display/key_queue.h"
 
 namespace feldwerk {
@@ -30,8 +34,5 @@ struct KeyScriptError {
 // Appends the keys of script to keys. On an error returns false, says where and why, and
 // leaves keys as they were.
 bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& error);
-
-// The code page 437 code of a Unicode code point, or -1 when it has none.
-int UnicodeToCp437(char32_t codePoint);
 
 }  // namespace feldwerk

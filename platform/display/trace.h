@@ -6,9 +6,16 @@
 // ARGs are the arguments in order; OUTs (only where there are any) the result, then the
 // by-reference outputs. Whole numbers in decimal, booleans true/false, texts in double
 // quotes with \" \\ and \xNN (two lower-case hex digits) for every byte outside 32..126.
-// Consecutive KeyWaiting calls that report false are one line: "KeyWaiting -> false xN".
+// Consecutive KeyWaiting calls that report false are one line: "KeyWaiting -> false xN"
+// (a single one is plain "KeyWaiting -> false"); it is written before the next line and
+// when the trace ends.
 //
-// When no trace is asked for, on() is false and callers skip building the line.
+// The file is line buffered, so a program that crashes leaves every line but a pending
+// KeyWaiting count. close() runs at exit (registered by openFile) and from the display
+// layer's own exits.
+//
+// When no trace is asked for, on() is false and callers skip building the line; a Line
+// built anyway does nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +25,14 @@
 
 namespace feldwerk::trace {
 
-bool openFile(const std::string& path);  // false when the file cannot be written
-void close();                            // flushes a pending KeyWaiting line, closes
+// Starts a trace into path (replacing a trace already open); false, with the system's
+// reason in why, when the file cannot be written.
+bool openFile(const std::string& path, std::string& why);
+void close();  // writes a pending KeyWaiting line, closes the file; harmless when off
 inline bool gOn = false;
-inline bool on() { return gOn; }
+inline bool on() {
+  return gOn;
+}
 
 // Builds one line and writes it when it goes out of scope.
 class Line {
@@ -32,8 +43,7 @@ class Line {
   Line& operator=(const Line&) = delete;
 
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Line& arg(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& arg(T v) {
     return number(static_cast<long long>(v));
   }
   Line& arg(bool v);
@@ -41,13 +51,16 @@ class Line {
   Line& arg(const char* text) { return arg(std::string_view(text)); }
   // The first out() writes " ->".
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Line& out(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& out(T v) {
     arrow();
     return number(static_cast<long long>(v));
   }
   Line& out(bool v);
   Line& out(std::string_view text);
+  Line& out(const char* text) { return out(std::string_view(text)); }
+  // An unquoted word as the outcome, for a call that ends the program instead of returning
+  // a value ("ReadKeyChar -> ctrl-break").
+  Line& outWord(std::string_view word);
 
  private:
   void arrow();
@@ -58,5 +71,8 @@ class Line {
 
 // KeyWaiting's line, with the merging of consecutive false results.
 void keyWaiting(bool result);
+
+// text in double quotes, escaped as in a trace line.
+std::string quoted(std::string_view text);
 
 }  // namespace feldwerk::trace

@@ -1,0 +1,157 @@
+// The display layer's common part: the chosen display, the open screen, the key queue,
+// the clock, and the program's ends (normal, Ctrl-Break, key script exhausted).
+//
+// Relies on the DisplayDriver table of the chosen display, the trace writer and the
+// snapshot writer. State lives here and nowhere else; one thread uses it.
+#include "platform/display/display.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/display/trace.h"
+
+namespace feldwerk {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct DisplayState {
+  bool configured = false;
+  DisplaySettings settings;
+  KeyQueue keys;
+  Framebuffer* screen = nullptr;  // the open screen, owned by the graphics library
+  std::uint64_t virtualMs = 0;
+  SteadyClock::time_point started = SteadyClock::now();
+};
+
+DisplayState& state() {
+  static DisplayState s;
+  return s;
+}
+
+void writeSnapshotIfAsked() {
+  DisplayState& s = state();
+  if (s.screen == nullptr || s.settings.snapshotPath.empty()) return;
+  std::string why;
+  if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
+    std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n", s.settings.snapshotPath.c_str(),
+                 why.c_str());
+}
+
+}  // namespace
+
+namespace display {
+
+void init() {
+  if (state().configured) return;
+  std::string why;
+  DisplaySettings settings;
+  if (!ReadDisplaySettings(std::getenv, settings, why) || !configure(settings, why)) {
+    std::fprintf(stderr, "feldwerk: %s\n", why.c_str());
+    std::exit(2);
+  }
+}
+
+bool configure(const DisplaySettings& settings, std::string& why) {
+  DisplayState& s = state();
+  trace::close();
+  if (!settings.tracePath.empty() && !trace::openFile(settings.tracePath, why)) {
+    why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + why;
+    return false;
+  }
+  s.settings = settings;
+  s.keys = settings.scriptKeys;
+  s.virtualMs = 0;
+  s.started = SteadyClock::now();
+  s.configured = true;
+  return true;
+}
+
+const DisplaySettings& settings() {
+  return state().settings;
+}
+
+bool open(Framebuffer& fb, std::string& why) {
+  DisplayState& s = state();
+  if (s.screen != nullptr) close();
+  if (!s.settings.driver->open(fb, why)) return false;
+  s.screen = &fb;
+  return true;
+}
+
+void close() {
+  DisplayState& s = state();
+  if (s.screen == nullptr) return;
+  writeSnapshotIfAsked();
+  s.settings.driver->tone(0);
+  s.settings.driver->close();
+  s.screen = nullptr;
+}
+
+bool isOpen() {
+  return state().screen != nullptr;
+}
+
+void present() {
+  DisplayState& s = state();
+  if (s.screen != nullptr) s.settings.driver->present(*s.screen);
+}
+
+KeyQueue& keys() {
+  return state().keys;
+}
+
+bool waitForKeys(int timeoutMs) {
+  DisplayState& s = state();
+  if (!s.keys.empty()) return true;
+  if (s.screen == nullptr) return false;
+  s.settings.driver->present(*s.screen);
+  if (timeoutMs >= 0) return s.settings.driver->pump(s.keys, timeoutMs) || !s.keys.empty();
+  while (s.keys.empty()) {
+    if (!s.settings.driver->pump(s.keys, -1)) return !s.keys.empty();
+  }
+  return true;
+}
+
+void exitKeysExhausted() {
+  writeSnapshotIfAsked();
+  trace::close();
+  std::fprintf(stderr, "feldwerk: key script exhausted\n");
+  std::exit(3);
+}
+
+void tone(unsigned hertz) {
+  DisplayState& s = state();
+  if (s.screen != nullptr) s.settings.driver->tone(hertz);
+}
+
+void waitMs(unsigned milliseconds) {
+  DisplayState& s = state();
+  if (milliseconds == 0) return;
+  present();
+  if (s.settings.virtualClock) {
+    s.virtualMs += milliseconds;
+  } else if (s.screen != nullptr) {
+    s.settings.driver->sleepMs(milliseconds);
+  } else {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+}
+
+std::uint64_t clockMs() {
+  DisplayState& s = state();
+  if (s.settings.virtualClock) return s.virtualMs;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - s.started)
+      .count();
+}
+
+void exitProgram(int code) {
+  writeSnapshotIfAsked();
+  trace::close();
+  std::exit(code);
+}
+
+}  // namespace display
+}  // namespace feldwerk

@@ -1,0 +1,39 @@
+// The headless display: shows nothing, sounds nothing, and has no keys but the key
+// script's. Its pump reports at once that no more keys will come, so a program that
+// waits for a key after the script ran out ends (display.h) instead of hanging.
+//
+// Relies on nothing but the standard library; waits on the real clock are plain sleeps.
+#include <chrono>
+#include <thread>
+
+#include "platform/display/display.h"
+
+namespace feldwerk {
+namespace {
+
+bool headlessAvailable() {
+  return true;
+}
+bool headlessOpen(Framebuffer&, std::string&) {
+  return true;
+}
+void headlessClose() {}
+void headlessPresent(Framebuffer& fb) {
+  fb.dirty = false;
+}
+bool headlessPump(KeyQueue&, int) {
+  return false;
+}
+void headlessTone(unsigned) {}
+void headlessSleep(unsigned milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace
+
+const DisplayDriver kHeadlessDisplay = {
+    "headless",      headlessAvailable, headlessOpen, headlessClose,
+    headlessPresent, headlessPump,      headlessTone, headlessSleep,
+};
+
+}  // namespace feldwerk

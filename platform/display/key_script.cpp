@@ -1,0 +1,165 @@
+// The key script parser: turns the text of FELDWERK_KEYS into key queue entries.
+//
+// Relies on the code page 437 table for non-ASCII characters. The parser works on a
+// scratch queue and hands it over only when the whole script is read, so a script with an
+// error queues nothing.
+#include "platform/display/key_script.h"
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+namespace feldwerk {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  bool extended;
+  std::uint8_t code;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", false, 13}, {"esc", false, 27}, {"bksp", false, 8}, {"tab", false, 9},
+    {"up", true, 72},     {"down", true, 80}, {"left", true, 75}, {"right", true, 77},
+    {"home", true, 71},   {"end", true, 79},  {"pgup", true, 73}, {"pgdn", true, 81},
+    {"ins", true, 82},    {"del", true, 83},  {"f1", true, 59},   {"f2", true, 60},
+    {"f3", true, 61},     {"f4", true, 62},   {"f5", true, 63},   {"f6", true, 64},
+    {"f7", true, 65},     {"f8", true, 66},   {"f9", true, 67},   {"f10", true, 68},
+};
+
+// Scan codes of the letter keys a..z (the PC keyboard's layout).
+constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+};
+
+std::string lowerCase(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// A decimal number of at most three digits; nullopt for anything else.
+std::optional<int> decimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > 3) return std::nullopt;
+  int value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Queues the key named inside braces; false with a reason when there is none by that name.
+bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason) {
+  std::string name = lowerCase(written);
+  for (const NamedKey& key : kNamedKeys) {
+    if (name != key.name) continue;
+    key.extended ? keys.pushExtended(key.code) : keys.pushChar(key.code);
+    return true;
+  }
+  if (name == "ctrl-break") {
+    keys.pushBreak();
+    return true;
+  }
+  if (name.size() == 5 && name.starts_with("alt-") && name[4] >= 'a' && name[4] <= 'z') {
+    keys.pushExtended(kLetterScanCodes[name[4] - 'a']);
+    return true;
+  }
+  for (auto [prefix, low, extended] : {std::tuple{"ext:", 0, true}, {"chr:", 1, false}}) {
+    if (!name.starts_with(prefix)) continue;
+    std::optional<int> n = decimal(std::string_view(name).substr(4));
+    if (!n || *n < low || *n > 255) {
+      reason = "{" + std::string(written) + "} needs a number from " + std::to_string(low) +
+               " to 255 after \"" + prefix + "\"";
+      return false;
+    }
+    extended ? keys.pushExtended(static_cast<std::uint8_t>(*n))
+             : keys.pushChar(static_cast<std::uint8_t>(*n));
+    return true;
+  }
+  reason = name.empty() ? "empty key name {}" : "unknown key name {" + std::string(written) + "}";
+  return false;
+}
+
+// Decodes one UTF-8 sequence at text[i] (whose first byte is 128 or above). Returns its
+// length, or 0 for a malformed one (overlong forms and surrogates included).
+std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  unsigned char lead = byte(i);
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead >= 0xF8 || i + length > text.size()) return 0;
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(i + k) & 0x3F);
+  }
+  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return 0;
+  codePoint = value;
+  return length;
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& error) {
+  KeyQueue parsed;
+  std::size_t i = 0;
+  auto fail = [&](std::size_t at, std::string reason) {
+    error.position = at + 1;
+    error.reason = std::move(reason);
+    return false;
+  };
+  while (i < script.size()) {
+    auto byte = static_cast<unsigned char>(script[i]);
+    if (script[i] == '{') {
+      if (i + 1 < script.size() && script[i + 1] == '{') {
+        parsed.pushChar('{');
+        i += 2;
+        continue;
+      }
+      std::size_t close = script.find('}', i + 1);
+      std::size_t nextOpen = script.find('{', i + 1);
+      if (close == std::string_view::npos || nextOpen < close)
+        return fail(i, "\"{\" without its closing \"}\" (write {{ for a \"{\" itself)");
+      std::string reason;
+      if (!queueNamedKey(script.substr(i + 1, close - i - 1), parsed, reason))
+        return fail(i, reason);
+      i = close + 1;
+    } else if (byte == 0) {
+      return fail(i, "character 0 cannot be typed (it announces an extended key)");
+    } else if (byte < 128) {
+      parsed.pushChar(byte);
+      ++i;
+    } else {
+      char32_t codePoint = 0;
+      std::size_t length = decodeUtf8(script, i, codePoint);
+      if (length == 0) return fail(i, "not a valid UTF-8 character");
+      int code = UnicodeToCp437(codePoint);
+      if (code < 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(codePoint));
+        return fail(i, std::string("the character ") + std::string(script.substr(i, length)) +
+                           " (" + hex + ") has no code in code page 437");
+      }
+      parsed.pushChar(static_cast<std::uint8_t>(code));
+      i += length;
+    }
+  }
+  for (std::int16_t entry : parsed.entries()) {
+    if (entry == kKeyBreak) {
+      keys.pushBreak();
+    } else {
+      keys.pushChar(static_cast<std::uint8_t>(entry));
+    }
+  }
+  return true;
+}
+
+}  // namespace feldwerk

@@ -1,0 +1,82 @@
+// The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK and
+// _TRACE through a lookup function and checks every value.
+//
+// Relies on the key script parser and on the window display's available(), asked only
+// when no display is named (it may have to try the window system).
+#include <initializer_list>
+#include <utility>
+
+#include "platform/display/display.h"
+#include "platform/display/key_script.h"
+#include "platform/display/trace.h"
+
+namespace feldwerk {
+namespace {
+
+template <class Value>
+using Choices = std::initializer_list<std::pair<std::string_view, Value>>;
+
+// Finds text among choices; on failure a sentence naming the setting and what it accepts.
+template <class Value>
+bool choose(const char* setting, std::string_view text, Choices<Value> choices, Value& value,
+            std::string& why) {
+  for (const auto& [name, choice] : choices) {
+    if (text == name) {
+      value = choice;
+      return true;
+    }
+  }
+  why = std::string(setting) + "=" + trace::quoted(text) + " is not one of:";
+  for (const auto& choice : choices) why += " " + std::string(choice.first);
+  return false;
+}
+
+}  // namespace
+
+bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
+                         DisplaySettings& settings, std::string& why) {
+  auto get = [&](const char* name) -> std::string_view {
+    const char* value = lookup(name);
+    return value == nullptr ? std::string_view() : std::string_view(value);
+  };
+  DisplaySettings read;
+
+  std::string_view display = get("FELDWERK_DISPLAY");
+  if (display.empty()) {
+    read.driver = kWindowDisplay.available() ? &kWindowDisplay : &kHeadlessDisplay;
+  } else if (!choose<const DisplayDriver*>(
+                 "FELDWERK_DISPLAY", display,
+                 {{"window", &kWindowDisplay}, {"headless", &kHeadlessDisplay}}, read.driver,
+                 why)) {
+    return false;
+  }
+
+  std::string_view adapter = get("FELDWERK_ADAPTER");
+  if (!adapter.empty() && !choose<AdapterSetting>("FELDWERK_ADAPTER", adapter,
+                                                  {{"vga", AdapterSetting::Vga},
+                                                   {"ega", AdapterSetting::Ega},
+                                                   {"cga", AdapterSetting::Cga},
+                                                   {"herc", AdapterSetting::Hercules},
+                                                   {"none", AdapterSetting::None}},
+                                                  read.adapter, why))
+    return false;
+
+  read.virtualClock = read.driver != &kWindowDisplay;
+  std::string_view clock = get("FELDWERK_CLOCK");
+  if (!clock.empty() && !choose<bool>("FELDWERK_CLOCK", clock, {{"virtual", true}, {"real", false}},
+                                      read.virtualClock, why))
+    return false;
+
+  KeyScriptError error;
+  if (!ParseKeyScript(get("FELDWERK_KEYS"), read.scriptKeys, error)) {
+    why = "FELDWERK_KEYS: position " + std::to_string(error.position) + ": " + error.reason;
+    return false;
+  }
+
+  read.snapshotPath = get("FELDWERK_SNAPSHOT");
+  read.tracePath = get("FELDWERK_TRACE");
+  settings = std::move(read);
+  return true;
+}
+
+}  // namespace feldwerk
