@@ -1,2 +1,0 @@
-// Placeholder so the field module's library has a source; DELETE once the module lands.
-namespace feldwerk {}

@@ -1,0 +1,105 @@
+// The whole-number fields: show and edit 16-bit signed, 32-bit signed and 16-bit unsigned
+// values in fields as wide as each type's longest decimal text.
+//
+// Relies on the text editor for typing, on the number conversions for IntToText,
+// TextToReal and TextToInt, and on the exact conversion of 32-bit values to Real6 and
+// the exact Real6 comparison for the range test. The range test runs on the real value
+// of the text, so a number that does not fit the type (40000 in a 16-bit field) never
+// reaches the integer conversion; every 16- and 32-bit value converts to Real6 exactly,
+// so the test is exact at the limits.
+//
+// A text within the range that is no whole number (12.5, 1E3, 5-) keeps the caller's
+// value: only a whole number, an empty text or a lone sign (both read as 0) is stored.
+#include <string_view>
+
+#include "fieldio/fieldio.h"
+#include "platform/graph/graph.h"
+#include "platform/numeric/convert.h"
+#include "platform/numeric/real6.h"
+
+namespace feldwerk {
+namespace {
+
+// Field width and number text capacity of each type: the length of its longest text.
+constexpr std::uint16_t kIntegerWidth = 6;   // -32768
+constexpr std::uint16_t kLongIntWidth = 11;  // -2147483648
+constexpr std::uint16_t kWordWidth = 5;      // 65535
+
+void showWhole(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uint16_t width,
+               std::int32_t value) {
+  ShowField(x, y, bkColor, width, IntToText(value, 0, static_cast<std::uint8_t>(width)));
+}
+
+constexpr bool readsAsZero(std::string_view text) {
+  return text.empty() || text == "+" || text == "-";
+}
+
+// Runs the field and, after Enter, tests the typed text against min and max. Returns
+// true and sets accepted when a value is to be stored. The caller has read the background
+// colour before, as the field's closing paint needs it.
+bool editWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
+               std::int32_t min, std::int32_t max, EditCode& code, std::int32_t& accepted) {
+  Text typed;
+  EditString(x, y, colour, width, NumChars, code, typed);
+  if (code != ecEnter) return false;
+
+  // A text TextToReal rejects delivers 0, which is then what the range test sees.
+  const Real6 real = TextToReal(typed).value;
+  if (Greater(ToReal6(min), real)) code = ecTooSmall;
+  if (Less(ToReal6(max), real)) code = ecTooLarge;
+  if (code != ecEnter) return false;
+
+  const IntParse whole = TextToInt(typed);
+  if (whole.errorPos == 0) {
+    accepted = whole.value;
+    return true;
+  }
+  if (readsAsZero(typed)) {
+    accepted = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ShowInteger(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::int16_t value) {
+  showWhole(x, y, bkColor, kIntegerWidth, value);
+}
+
+void ShowLongInt(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::int32_t value) {
+  showWhole(x, y, bkColor, kLongIntWidth, value);
+}
+
+void ShowWord(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uint16_t value) {
+  showWhole(x, y, bkColor, kWordWidth, value);
+}
+
+void EditInteger(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::int16_t min,
+                 std::int16_t max, EditCode& code, std::int16_t& value) {
+  const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  std::int32_t accepted = 0;
+  // Within the range the value fits 16 bits; the low 16 bits are what a 16-bit field keeps.
+  if (editWhole(x, y, colour, kIntegerWidth, min, max, code, accepted))
+    value = static_cast<std::int16_t>(accepted);
+  ShowInteger(x, y, bk, value);
+}
+
+void EditLongInt(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::int32_t min,
+                 std::int32_t max, EditCode& code, std::int32_t& value) {
+  const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  std::int32_t accepted = 0;
+  if (editWhole(x, y, colour, kLongIntWidth, min, max, code, accepted)) value = accepted;
+  ShowLongInt(x, y, bk, value);
+}
+
+void EditWord(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t min,
+              std::uint16_t max, EditCode& code, std::uint16_t& value) {
+  const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  std::int32_t accepted = 0;
+  if (editWhole(x, y, colour, kWordWidth, min, max, code, accepted))
+    value = static_cast<std::uint16_t>(accepted);
+  ShowWord(x, y, bk, value);
+}
+
+}  // namespace feldwerk
