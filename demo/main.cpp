@@ -1,1 +1,45 @@
-int main() { return 0; }
+// feldwerk-demo: the test program of the field module.
+//
+// Starts the graphics mode that detection chooses (CGA: its 640 x 200 two-colour mode),
+// draws the test screen, runs one test row per field type, shows the closing texts, waits
+// for a key without reading it and leaves graphics mode. The program takes no arguments;
+// the platform's display settings (FELDWERK_*) are read by the platform itself.
+//
+// Exit codes: 0 after a normal end; 1 when graphics cannot start (with one line on
+// standard error naming the failure); 255 after Ctrl-Break.
+#include <cstdio>
+
+#include "demo/test_program.h"
+#include "platform/console/console.h"
+#include "platform/graph/graph.h"
+
+using namespace feldwerk;
+
+int main() {
+  InitConsole();
+  InitGraphLibrary();
+
+  std::int16_t graphDriver = driverDetect;
+  std::int16_t graphMode = 0;
+  DetectGraph(graphDriver, graphMode);
+  const bool cga = graphDriver == driverCga;
+  if (cga) graphMode = 4;
+  InitGraph(graphDriver, graphMode, "");
+  if (const std::int16_t result = GraphResult(); result != graphOk) {
+    const std::string_view why = GraphFailureText();
+    std::fprintf(stderr, "feldwerk-demo: graphics cannot start: %.*s (code %d)\n",
+                 static_cast<int>(why.size()), why.data(), result);
+    return 1;
+  }
+
+  const demo::Screen screen = demo::CellSize(cga);
+  demo::Values values;
+  demo::DrawTestScreen(screen, values);
+  demo::RunTestRows(screen, values);
+
+  // The key that ends the wait stays in the keyboard buffer.
+  while (!KeyWaiting()) {
+  }
+  CloseGraph();
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Asks for a number between 1 and 100 on the graphics screen and shows it doubled.
+#include <fieldio/fieldio.h>
+#include <platform/console/console.h>
+#include <platform/graph/graph.h>
+using namespace feldwerk;
+
+int main() {
+  InitConsole();
+  InitGraphLibrary();
+  std::int16_t driver = driverDetect, mode = 0;
+  DetectGraph(driver, mode);
+  InitGraph(driver, mode, "");  // driver and font files from the current directory
+  if (GraphResult() != graphOk) return 1;
+
+  SetColor(15);
+  ShowField(8, 14, 1, 15, "Your number:");
+  EditCode code = ecChar;
+  std::int16_t value = 0;
+  EditInteger(144, 14, 14, 1, 100, code, value);  // Enter, Esc or a cursor key ends it
+  if (code == ecEnter) ShowInteger(208, 14, 2, static_cast<std::int16_t>(2 * value));
+  while (!KeyWaiting()) {
+  }
+  CloseGraph();
+}
