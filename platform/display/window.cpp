@@ -1,25 +1,355 @@
-// The window display, not built yet: it is never available and fails to open, so the
-// default falls back to the headless display and FELDWERK_DISPLAY=window fails the
-// graphics start with a clear reason.
+// The window display: the screen in a desktop window, its keyboard, the speaker and the
+// clock, through SDL2.
+//
+// The picture: the framebuffer goes into a texture of its own size, which the renderer
+// stretches over a 4:3 area (the mode's width by three quarters of it: 640 x 480 for
+// VGA, EGA and CGA, 720 x 540 for Hercules), as a monitor of the time showed every mode.
+// The window is that area times the largest whole factor that fits the desktop, and keeps
+// the factor whole when resized (the rest is black). Pixels are not smoothed: scaled by a
+// whole factor across, and by a whole or uneven factor down (CGA's 200 rows become 480).
+//
+// Presenting: a changed picture is shown at once when the last one was shown at least one
+// display refresh ago, else as soon as that time is up, by whichever call comes next:
+// present, pump and sleepMs all show a picture that is due. While the program waits for a
+// key the picture therefore appears within one refresh, and a program that repaints
+// faster than the display shows no more frames than it can.
+//
+// Waiting: pump and sleepMs block in the window system's event wait, bounded by the time
+// left and by the next picture due, so a program that waits uses almost no processor time.
+// Keys go into the queue as they come (window_keyboard.cpp), during sleeps too. Closing the
+// window ends the program at once with exit code 255.
+//
+// Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
+// set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its
+// invisible video drivers; with SDL_VIDEODRIVER set, that choice is taken, and an
+// invisible driver still does not count. SDL's own signal handlers are left out: Ctrl-C in
+// the terminal ends the program as it would without a window.
+//
+// Relies on SDL2 (video and events here, audio in window_tone.cpp) and on the display
+// layer's queue and program end (display.h). One thread calls everything.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "platform/display/display.h"
+#include "platform/display/window_keyboard.h"
+#include "platform/display/window_tone.h"
 
 namespace feldwerk {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kTitle = "feldwerk";
+// Room left on the desktop for the window's frame and title bar, which the window manager
+// adds around the window's inside.
+constexpr int kFrameAllowanceX = 32;
+constexpr int kFrameAllowanceY = 64;
+// Refresh rate assumed when the desktop does not tell one (or tells an unlikely one).
+constexpr int kDefaultRefreshHz = 60;
+
+struct WindowState {
+  bool videoUp = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  Framebuffer* screen = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::vector<std::uint32_t> argb;  // the picture in the texture's pixel format
+  Clock::duration refresh{};
+  Clock::time_point lastShown{};
+  bool shownOnce = false;
+  bool redraw = false;  // the window lost its contents (exposed, resized)
+  WindowKeyboard keyboard;
+};
+
+WindowState gState;
+
+bool isVisibleVideoDriver(const char* name) {
+  if (name == nullptr) return false;
+  const std::string driver(name);
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
+
+// The video drivers to try when the user chose none: those a window system is announced
+// for. Empty when there is none.
+std::string announcedVideoDrivers() {
+  std::string drivers;
+  auto announced = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  if (announced("DISPLAY")) drivers = "x11";
+  if (announced("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+bool startVideo(std::string& why) {
+  if (gState.videoUp) return true;
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen == nullptr || *chosen == '\0') {
+    const std::string drivers = announcedVideoDrivers();
+    if (drivers.empty()) {
+      why = "no window system is reachable (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    why = std::string("no window system is reachable: ") + SDL_GetError();
+    return false;
+  }
+  if (!isVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+    why = std::string("no window system is reachable (SDL's video driver \"") +
+          SDL_GetCurrentVideoDriver() + "\" shows no window)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  gState.videoUp = true;
+  return true;
+}
+
+void stopVideo() {
+  if (!gState.videoUp) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  gState.videoUp = false;
+}
+
+Clock::duration refreshInterval(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  int hertz = kDefaultRefreshHz;
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate >= 24 &&
+      mode.refresh_rate <= 1000)
+    hertz = mode.refresh_rate;
+  return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / hertz;
+}
+
+bool makeTexture(int width, int height, std::string& why) {
+  if (gState.texture != nullptr) SDL_DestroyTexture(gState.texture);
+  gState.texture = SDL_CreateTexture(gState.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (gState.texture == nullptr) {
+    why = std::string("the window's picture cannot be made: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(gState.texture, SDL_ScaleModeNearest);
+  gState.textureWidth = width;
+  gState.textureHeight = height;
+  gState.argb.assign(static_cast<std::size_t>(width) * height, 0xFF000000u);
+  return true;
+}
+
+void upload(const Framebuffer& fb) {
+  if (fb.width != gState.textureWidth || fb.height != gState.textureHeight) {
+    std::string why;
+    if (!makeTexture(fb.width, fb.height, why)) return;
+  }
+  std::array<std::uint32_t, 16> colours;
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const Rgb& c = fb.palette[i];
+    colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  }
+  const std::size_t count = std::min(gState.argb.size(), fb.pixels.size());
+  for (std::size_t i = 0; i < count; ++i) gState.argb[i] = colours[fb.pixels[i] & 15];
+  SDL_UpdateTexture(gState.texture, nullptr, gState.argb.data(),
+                    fb.width * static_cast<int>(sizeof(std::uint32_t)));
+}
+
+void show(Clock::time_point now) {
+  Framebuffer& fb = *gState.screen;
+  if (fb.dirty) {
+    upload(fb);
+    fb.dirty = false;
+  }
+  SDL_SetRenderDrawColor(gState.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(gState.renderer);
+  SDL_RenderCopy(gState.renderer, gState.texture, nullptr, nullptr);
+  SDL_RenderPresent(gState.renderer);
+  gState.lastShown = now;
+  gState.shownOnce = true;
+  gState.redraw = false;
+}
+
+bool showPending() {
+  return gState.screen != nullptr && (gState.screen->dirty || gState.redraw);
+}
+
+Clock::time_point nextShowDue() {
+  return gState.shownOnce ? gState.lastShown + gState.refresh : Clock::time_point::min();
+}
+
+void showIfDue() {
+  if (!showPending()) return;
+  const Clock::time_point now = Clock::now();
+  if (now >= nextShowDue()) show(now);
+}
+
+void takeEvent(const SDL_Event& event, KeyQueue& keys) {
+  switch (event.type) {
+    case SDL_QUIT:
+      display::exitProgram(255);
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          display::exitProgram(255);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          gState.redraw = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The texture's contents may be gone: upload the picture again.
+      if (gState.screen != nullptr) gState.screen->dirty = true;
+      break;
+    case SDL_KEYDOWN:
+      gState.keyboard.keyDown(event.key, keys);
+      break;
+    case SDL_TEXTINPUT:
+      gState.keyboard.text(event.text.text, keys);
+      break;
+    default:
+      break;
+  }
+}
+
+// Waits up to waitMs (0: not at all, < 0: as long as needed) for an event, then takes in
+// every pending one.
+void takeEvents(KeyQueue& keys, int waitMs) {
+  SDL_Event event;
+  bool got = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
+  while (got) {
+    takeEvent(event, keys);
+    got = SDL_PollEvent(&event) != 0;
+  }
+}
+
+// Whole milliseconds to wait until deadline, bounded by the next picture due; rounded up so
+// that a wait never ends just before its time and spins.
+int millisecondsUntil(Clock::time_point deadline, Clock::time_point now) {
+  if (showPending()) deadline = std::min(deadline, nextShowDue());
+  if (deadline <= now) return 0;
+  if (deadline == Clock::time_point::max()) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+  return static_cast<int>(std::min<decltype(left)>(left, 1'000'000));
+}
+
+void ignoreMouse() {
+  for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                      SDL_KEYUP, SDL_TEXTEDITING, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
+    SDL_EventState(type, SDL_IGNORE);
+}
+
+// ---------------------------------------------------------------------------------------
+// The driver's table.
+
 bool windowAvailable() {
-  return false;
+  std::string why;
+  return startVideo(why);
 }
-bool windowOpen(Framebuffer&, std::string& why) {
-  why = "no window display built";
-  return false;
+
+void windowClose();
+
+bool windowOpen(Framebuffer& fb, std::string& why) {
+  if (gState.window != nullptr) windowClose();
+  if (!startVideo(why)) return false;
+
+  const int areaWidth = fb.width;
+  const int areaHeight = fb.width * 3 / 4;
+  SDL_Rect desktop{0, 0, areaWidth, areaHeight};
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+  const int factor = std::max(1, std::min((desktop.w - kFrameAllowanceX) / areaWidth,
+                                          (desktop.h - kFrameAllowanceY) / areaHeight));
+
+  gState.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   factor * areaWidth, factor * areaHeight, SDL_WINDOW_RESIZABLE);
+  if (gState.window != nullptr) {
+    SDL_SetWindowMinimumSize(gState.window, areaWidth, areaHeight);
+    gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_ACCELERATED);
+    if (gState.renderer == nullptr)
+      gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (gState.renderer == nullptr) {
+    why = std::string("the window cannot be opened: ") + SDL_GetError();
+    windowClose();
+    return false;
+  }
+  SDL_RenderSetLogicalSize(gState.renderer, areaWidth, areaHeight);
+  SDL_RenderSetIntegerScale(gState.renderer, SDL_TRUE);
+  if (!makeTexture(fb.width, fb.height, why)) {
+    windowClose();
+    return false;
+  }
+  ignoreMouse();
+  SDL_StartTextInput();
+  gState.screen = &fb;
+  gState.refresh = refreshInterval(gState.window);
+  gState.shownOnce = false;
+  gState.keyboard = WindowKeyboard();
+  fb.dirty = true;
+  show(Clock::now());
+  return true;
 }
-void windowClose() {}
-void windowPresent(Framebuffer&) {}
-bool windowPump(KeyQueue&, int) {
-  return false;
+
+void windowClose() {
+  window_tone::shutdown();
+  if (gState.texture != nullptr) SDL_DestroyTexture(gState.texture);
+  if (gState.renderer != nullptr) SDL_DestroyRenderer(gState.renderer);
+  if (gState.window != nullptr) SDL_DestroyWindow(gState.window);
+  gState.texture = nullptr;
+  gState.renderer = nullptr;
+  gState.window = nullptr;
+  gState.screen = nullptr;
+  stopVideo();
 }
-void windowTone(unsigned) {}
-void windowSleep(unsigned) {}
+
+void windowPresent(Framebuffer& fb) {
+  gState.screen = &fb;
+  showIfDue();
+}
+
+bool windowPump(KeyQueue& keys, int timeoutMs) {
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline =
+      timeoutMs < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(timeoutMs);
+  takeEvents(keys, 0);
+  showIfDue();
+  while (keys.empty()) {
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) break;
+    takeEvents(keys, millisecondsUntil(deadline, now));
+    showIfDue();
+  }
+  return true;
+}
+
+void windowTone(unsigned hertz) {
+  window_tone::set(hertz);
+}
+
+void windowSleep(unsigned milliseconds) {
+  KeyQueue& keys = display::keys();
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  showIfDue();
+  for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+    takeEvents(keys, millisecondsUntil(deadline, now));
+    showIfDue();
+  }
+}
 
 }  // namespace
 

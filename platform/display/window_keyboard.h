@@ -1,0 +1,30 @@
+// The window display's keyboard: turns the window's key and text events into key queue
+// entries, as the PC keyboard's BIOS would deliver them.
+//
+// Internal to the window display (window*.cpp); the SDL event types are only declared
+// here, so that including this header pulls in nothing of SDL.
+#pragma once
+
+#include "platform/display/key_queue.h"
+
+struct SDL_KeyboardEvent;
+
+namespace feldwerk {
+
+class WindowKeyboard {
+ public:
+  // A key pressed or repeated: the keys that type no character (Enter, the cursor keys,
+  // function keys, Alt with a letter, Ctrl-Break, ...). Characters come from text().
+  void keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
+  // The characters typed, UTF-8: each as its code page 437 code; one without a code there
+  // is dropped.
+  void text(const char* utf8, KeyQueue& keys);
+
+ private:
+  // Set when keyDown already delivered the key (Alt or Ctrl with a letter), so that the
+  // letter a window system may still report as typed text is not delivered twice. Text
+  // follows its key press, so the next key press clears it.
+  bool swallowText_ = false;
+};
+
+}  // namespace feldwerk
