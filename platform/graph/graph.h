@@ -24,6 +24,7 @@ namespace feldwerk {
 // Codes of GraphResult.
 enum GraphError : std::int16_t {
   graphOk = 0,
+  graphNotInitialized = -1,     // a drawing operation outside graphics mode (nothing drawn)
   graphNoAdapter = -2,          // detection found no adapter, or no display is reachable
   graphDriverNotFound = -3,     // the driver file is missing
   graphDriverInvalid = -4,      // the driver file is malformed

@@ -1,0 +1,279 @@
+// The graphics library's modes, errors and drawing settings: detection, InitGraph and
+// CloseGraph, GraphResult, the screen size, colours, line and fill styles.
+//
+// Relies on the display layer for the adapter setting and for showing the framebuffer, and
+// on driver files for the modes (driver_file.h). Every operation of graph.h writes its
+// trace line as it returns; the failure text is built only on failures.
+#include <new>
+#include <string>
+
+#include "platform/display/display.h"
+#include "platform/display/trace.h"
+#include "platform/graph/driver_file.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/graph_state.h"
+
+namespace feldwerk {
+namespace graph {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+void fail(std::int16_t code, std::string why) {
+  State& s = state();
+  s.result = code;
+  s.failure = std::move(why);
+}
+
+std::uint8_t modeColour(std::int16_t colour) {
+  const std::uint8_t top = state().maxColour;
+  return static_cast<std::uint16_t>(colour) > top ? top : static_cast<std::uint8_t>(colour);
+}
+
+std::string filePath(const std::string& name) {
+  const std::string& dir = state().path;
+  if (dir.empty()) return "./" + name;
+  if (dir.back() == '/' || dir.back() == '\\') return dir + name;
+  return dir + "/" + name;
+}
+
+}  // namespace graph
+
+namespace {
+
+using graph::fail;
+using graph::state;
+
+struct AdapterInfo {
+  std::int16_t driver;
+  std::int16_t defaultMode;
+  const char* name;
+};
+
+AdapterInfo detected() {
+  switch (display::settings().adapter) {
+    case AdapterSetting::Vga: return {driverVga, 2, "VGA"};
+    case AdapterSetting::Ega: return {driverEga, 1, "EGA"};
+    case AdapterSetting::Cga: return {driverCga, 4, "CGA"};
+    case AdapterSetting::Hercules: return {driverHercules, 0, "Hercules"};
+    case AdapterSetting::None: break;
+  }
+  return {graphNoAdapter, 0, "no"};
+}
+
+// The driver file of a driver number, or nullptr for an unknown number.
+const char* driverFileName(std::int16_t driver) {
+  switch (driver) {
+    case driverCga: return "CGA";
+    case driverEga:
+    case driverVga: return "EGAVGA";
+    case driverHercules: return "HERC";
+    default: return nullptr;
+  }
+}
+
+// Whether the adapter found can show the modes of driver: an EGA also shows the CGA modes,
+// a VGA the CGA and EGA modes; a Hercules card only its own.
+bool adapterShows(std::int16_t adapter, std::int16_t driver) {
+  switch (adapter) {
+    case driverVga: return driver == driverVga || driver == driverEga || driver == driverCga;
+    case driverEga: return driver == driverEga || driver == driverCga;
+    default: return driver == adapter;
+  }
+}
+
+void resetSettings(graph::State& s) {
+  s.pen = raster::Pen{s.maxColour, raster::kSolidLine, 1};
+  s.lineStyle = lineSolid;
+  s.fillPattern = fillSolid;
+  s.fillColour = s.maxColour;
+  s.fill = raster::makeFill(fillSolid, s.maxColour, 0);
+  s.text = TextSettings{};
+  s.cpX = s.cpY = 0;
+}
+
+void releaseScreen(graph::State& s) {
+  if (s.active) display::close();
+  s.active = false;
+  for (auto& f : s.fonts) f.reset();
+  s.fb.pixels.clear();
+  s.fb.pixels.shrink_to_fit();
+}
+
+std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
+  display::init();
+  const AdapterInfo adapter = detected();
+  if (adapter.driver < 0) {
+    fail(graphNoAdapter, "no graphics adapter detected");
+    return graphNoAdapter;
+  }
+  if (driver == driverDetect) {
+    driver = adapter.driver;
+    mode = adapter.defaultMode;
+  }
+  const char* name = driverFileName(driver);
+  if (!name) {
+    fail(graphDriverNumberInvalid, "graphics driver number " + std::to_string(driver) +
+                                       " is not known (1 CGA, 3 EGA, 7 Hercules, 9 VGA)");
+    return graphDriverNumberInvalid;
+  }
+  if (!adapterShows(adapter.driver, driver)) {
+    fail(graphNoAdapter, std::string("the ") + adapter.name + " adapter cannot show the " +
+                             name + " driver's modes");
+    return graphNoAdapter;
+  }
+
+  graph::State& s = state();
+  const std::string previousPath = s.path;
+  s.path = std::string(path);
+  const std::string file = graph::filePath(std::string(name) + ".DRV");
+  DriverFile drv;
+  std::string why;
+  std::int16_t code = LoadDriverFile(file, drv, why);
+  if (code == graphOk && drv.name != name) {
+    code = graphDriverInvalid;
+    why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";
+  }
+  const DriverMode* m = code == graphOk ? drv.find(driver, mode) : nullptr;
+  if (code == graphOk && !m) {
+    code = graphModeInvalid;
+    why = "driver file " + file + " offers no mode " + std::to_string(mode) + " for driver " +
+          std::to_string(driver);
+  }
+  if (code != graphOk) {
+    s.path = previousPath;  // a failed start leaves a running mode as it was
+    fail(code, why);
+    return code;
+  }
+
+  releaseScreen(s);
+  Framebuffer& fb = s.fb;
+  fb.width = m->width;
+  fb.height = m->height;
+  fb.colours = m->colours;
+  fb.palette = {};
+  for (std::size_t i = 0; i < m->palette.size() && i < fb.palette.size(); ++i)
+    fb.palette[i] = kPalette16[m->palette[i]];
+  fb.aspectNum = m->aspectNum;
+  fb.aspectDen = m->aspectDen;
+  try {
+    fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
+  } catch (const std::bad_alloc&) {
+    fail(graphNoDriverMemory, "no memory for a " + std::to_string(fb.width) + " x " +
+                                  std::to_string(fb.height) + " screen");
+    return graphNoDriverMemory;
+  }
+  fb.dirty = true;
+  if (!display::open(fb, why)) {
+    fail(graphNoAdapter, "the display cannot be opened: " + why);
+    return graphNoAdapter;
+  }
+  s.active = true;
+  s.driver = driver;
+  s.mode = mode;
+  s.maxColour = static_cast<std::uint8_t>(fb.colours - 1);
+  resetSettings(s);
+  s.result = graphOk;
+  s.failure.clear();
+  return graphOk;
+}
+
+}  // namespace
+
+void InitGraphLibrary() {
+  graph::State& s = state();
+  releaseScreen(s);
+  s.result = graphOk;
+  s.failure.clear();
+  s.path.clear();
+  s.maxColour = 15;
+  resetSettings(s);
+}
+
+void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
+  display::init();
+  const AdapterInfo adapter = detected();
+  driver = adapter.driver;
+  if (adapter.driver < 0)
+    fail(graphNoAdapter, "no graphics adapter detected");
+  else
+    mode = adapter.defaultMode;
+  if (trace::on()) trace::Line("DetectGraph").out(driver).out(mode);
+}
+
+void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
+  const std::int16_t driverIn = driver, modeIn = mode;
+  const std::int16_t code = initGraph(driver, mode, path);
+  if (code != graphOk) driver = code;
+  if (trace::on()) trace::Line("InitGraph").arg(driverIn).arg(modeIn).arg(path).out(driver).out(mode);
+}
+
+std::int16_t GraphResult() {
+  graph::State& s = state();
+  const std::int16_t code = s.result;
+  s.result = graphOk;
+  if (trace::on()) trace::Line("GraphResult").out(code);
+  return code;
+}
+
+std::string_view GraphFailureText() { return state().failure; }
+
+void CloseGraph() {
+  releaseScreen(state());
+  if (trace::on()) trace::Line("CloseGraph");
+}
+
+std::int16_t GetMaxX() {
+  const graph::State& s = state();
+  const auto x = static_cast<std::int16_t>(s.active ? s.fb.width - 1 : 0);
+  if (trace::on()) trace::Line("GetMaxX").out(x);
+  return x;
+}
+
+std::int16_t GetMaxY() {
+  const graph::State& s = state();
+  const auto y = static_cast<std::int16_t>(s.active ? s.fb.height - 1 : 0);
+  if (trace::on()) trace::Line("GetMaxY").out(y);
+  return y;
+}
+
+void SetColor(std::int16_t colour) {
+  state().pen.colour = graph::modeColour(colour);
+  if (trace::on()) trace::Line("SetColor").arg(colour);
+}
+
+std::int16_t GetBkColor() {
+  if (trace::on()) trace::Line("GetBkColor").out(0);
+  return 0;
+}
+
+void SetLineStyle(std::int16_t style, std::int16_t pattern, std::int16_t thickness) {
+  graph::State& s = state();
+  static constexpr std::uint16_t kStyles[] = {raster::kSolidLine, raster::kDottedLine,
+                                              raster::kCentreLine, raster::kDashedLine};
+  if (style < 0 || style > 4 || (thickness != 1 && thickness != 3)) {
+    fail(graphInvalidArgument, "SetLineStyle: style must be 0 to 4 and thickness 1 or 3");
+  } else {
+    s.lineStyle = style;
+    s.pen.pattern = style == 4 ? static_cast<std::uint16_t>(pattern) : kStyles[style];
+    s.pen.thickness = thickness;
+  }
+  if (trace::on()) trace::Line("SetLineStyle").arg(style).arg(pattern).arg(thickness);
+}
+
+void SetFillStyle(std::int16_t pattern, std::int16_t colour) {
+  graph::State& s = state();
+  if (pattern < 0 || pattern > 11 || colour < 0 || colour > s.maxColour) {
+    fail(graphInvalidArgument, "SetFillStyle: pattern must be 0 to 11 and colour 0 to " +
+                                   std::to_string(s.maxColour));
+  } else {
+    s.fillPattern = pattern;
+    s.fillColour = static_cast<std::uint8_t>(colour);
+    s.fill = raster::makeFill(pattern, s.fillColour, 0);
+  }
+  if (trace::on()) trace::Line("SetFillStyle").arg(pattern).arg(colour);
+}
+
+}  // namespace feldwerk
