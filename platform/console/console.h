@@ -2,8 +2,17 @@
 //
 // Keys come from the display (a window's keyboard, or a key script) through one queue. A
 // character key arrives as its code page 437 code; an extended key (cursor keys, function
-// keys, Home, ...) as 0 followed by its PC scan code. Ctrl-Break ends the program at the
-// next ReadKeyChar with exit code 255.
+// keys, Home, ...) as 0 followed by its PC scan code. Ctrl-Break is an entry of the queue
+// like any key, behind the keys typed before it; the ReadKeyChar that reaches it ends the
+// program with exit code 255 (snapshot and trace written, see display.h).
+//
+// On the headless display a program that waits for a key when the key script has run out
+// ends with exit code 3 ("key script exhausted") instead of hanging.
+//
+// Trace lines (trace.h): "KeyWaiting -> true", "KeyWaiting -> false xN" for N false
+// results in a row, "ReadKeyChar -> 72", "ToneOn 50", "ToneOff", "WaitMs 100". The two
+// ReadKeyChar calls that end the program write "ReadKeyChar -> ctrl-break" and
+// "ReadKeyChar -> exhausted"; a KeyWaiting that ends it writes its false result first.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +24,12 @@ namespace feldwerk {
 // here with a message on standard error and exit code 2.
 void InitConsole();
 
-// True when a key is waiting, the second half of an extended key included; removes nothing.
+// True when a key is waiting, the second half of an extended key and a Ctrl-Break
+// included; removes nothing. With the queue empty a window may wait up to a millisecond
+// for an event first, so a polling loop does not spin the processor.
 bool KeyWaiting();
-// Waits for a key, removes it and returns its character; for an extended key 0, and the
-// next call returns its scan code at once.
+// Waits for a key as long as needed (showing the screen first), removes it and returns its
+// character; for an extended key 0, and the next call returns its scan code at once.
 std::uint8_t ReadKeyChar();
 // The speaker sounds a square wave of hertz until ToneOff.
 void ToneOn(std::uint16_t hertz);

@@ -1,0 +1,179 @@
+// The platform settings: what each value of the environment chooses, and that a value
+// that cannot be used stops the program at start-up with a clear message and exit code 2.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+
+#include "platform/display/display.h"
+
+namespace feldwerk {
+namespace {
+
+using Environment = std::map<std::string, std::string>;
+
+bool read(const Environment& environment, DisplaySettings& settings, std::string& why) {
+  return ReadDisplaySettings(
+      [&](const char* name) -> const char* {
+        auto it = environment.find(name);
+        return it == environment.end() ? nullptr : it->second.c_str();
+      },
+      settings, why);
+}
+
+DisplaySettings readOk(const Environment& environment) {
+  DisplaySettings settings;
+  std::string why;
+  EXPECT_TRUE(read(environment, settings, why)) << why;
+  return settings;
+}
+
+TEST(DisplaySettings, DefaultsToWindowWhereOneIsReachableElseHeadlessWithItsClock) {
+  DisplaySettings settings = readOk({});
+  bool window = kWindowDisplay.available();
+  EXPECT_EQ(settings.driver, window ? &kWindowDisplay : &kHeadlessDisplay);
+  EXPECT_EQ(settings.virtualClock, !window);
+  EXPECT_EQ(settings.adapter, AdapterSetting::Vga);
+  EXPECT_TRUE(settings.snapshotPath.empty());
+  EXPECT_TRUE(settings.tracePath.empty());
+  EXPECT_TRUE(settings.scriptKeys.empty());
+}
+
+TEST(DisplaySettings, EmptyValuesCountAsNotSet) {
+  DisplaySettings settings = readOk({{"FELDWERK_DISPLAY", "headless"},
+                                     {"FELDWERK_ADAPTER", ""},
+                                     {"FELDWERK_CLOCK", ""},
+                                     {"FELDWERK_KEYS", ""},
+                                     {"FELDWERK_SNAPSHOT", ""},
+                                     {"FELDWERK_TRACE", ""}});
+  EXPECT_EQ(settings.adapter, AdapterSetting::Vga);
+  EXPECT_TRUE(settings.virtualClock);
+  EXPECT_TRUE(settings.snapshotPath.empty());
+  EXPECT_TRUE(settings.tracePath.empty());
+}
+
+TEST(DisplaySettings, EachValueChoosesWhatItNames) {
+  struct Case {
+    Environment environment;
+    const DisplayDriver* driver;
+    AdapterSetting adapter;
+    bool virtualClock;
+  };
+  const Case cases[] = {
+      {{{"FELDWERK_DISPLAY", "headless"}}, &kHeadlessDisplay, AdapterSetting::Vga, true},
+      {{{"FELDWERK_DISPLAY", "window"}}, &kWindowDisplay, AdapterSetting::Vga, false},
+      {{{"FELDWERK_DISPLAY", "window"}, {"FELDWERK_CLOCK", "virtual"}},
+       &kWindowDisplay,
+       AdapterSetting::Vga,
+       true},
+      {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_CLOCK", "real"}},
+       &kHeadlessDisplay,
+       AdapterSetting::Vga,
+       false},
+      {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_ADAPTER", "ega"}},
+       &kHeadlessDisplay,
+       AdapterSetting::Ega,
+       true},
+      {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_ADAPTER", "cga"}},
+       &kHeadlessDisplay,
+       AdapterSetting::Cga,
+       true},
+      {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_ADAPTER", "herc"}},
+       &kHeadlessDisplay,
+       AdapterSetting::Hercules,
+       true},
+      {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_ADAPTER", "none"}},
+       &kHeadlessDisplay,
+       AdapterSetting::None,
+       true},
+  };
+  for (const Case& c : cases) {
+    DisplaySettings settings = readOk(c.environment);
+    EXPECT_EQ(settings.driver, c.driver);
+    EXPECT_EQ(settings.adapter, c.adapter);
+    EXPECT_EQ(settings.virtualClock, c.virtualClock);
+  }
+}
+
+TEST(DisplaySettings, KeepsPathsAndQueuesTheKeyScript) {
+  DisplaySettings settings = readOk({{"FELDWERK_DISPLAY", "headless"},
+                                     {"FELDWERK_KEYS", "7{enter}"},
+                                     {"FELDWERK_SNAPSHOT", "/tmp/s.png"},
+                                     {"FELDWERK_TRACE", "t.txt"}});
+  EXPECT_EQ(settings.snapshotPath, "/tmp/s.png");
+  EXPECT_EQ(settings.tracePath, "t.txt");
+  EXPECT_EQ(settings.scriptKeys.entries(), (std::deque<std::int16_t>{'7', 13}));
+}
+
+TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
+  const std::pair<Environment, const char*> cases[] = {
+      {{{"FELDWERK_DISPLAY", "x11"}}, "FELDWERK_DISPLAY=\"x11\" is not one of: window headless"},
+      {{{"FELDWERK_DISPLAY", "Headless"}}, "FELDWERK_DISPLAY=\"Headless\""},
+      {{{"FELDWERK_ADAPTER", "mcga"}}, "FELDWERK_ADAPTER=\"mcga\" is not one of: vga ega cga"},
+      {{{"FELDWERK_CLOCK", "fast"}}, "FELDWERK_CLOCK=\"fast\" is not one of: virtual real"},
+      {{{"FELDWERK_ADAPTER", "v\x1bga"}}, "FELDWERK_ADAPTER=\"v\\x1bga\""},
+      {{{"FELDWERK_KEYS", "ab{foo}"}}, "FELDWERK_KEYS: position 3: unknown key name {foo}"},
+      {{{"FELDWERK_KEYS", "x€"}}, "FELDWERK_KEYS: position 2: "},
+  };
+  for (const auto& [environment, message] : cases) {
+    Environment withDisplay = environment;
+    withDisplay.emplace("FELDWERK_DISPLAY", "headless");
+    DisplaySettings settings;
+    settings.snapshotPath = "kept";
+    std::string why;
+    EXPECT_FALSE(read(withDisplay, settings, why)) << message;
+    EXPECT_NE(why.find(message), std::string::npos) << why;
+    EXPECT_EQ(settings.snapshotPath, "kept") << "settings changed by a failed read";
+  }
+}
+
+// display::init reads the real environment and ends the program on a bad setting.
+struct ExitCase {
+  const char* name;
+  const char* value;
+  const char* message;
+};
+
+class DisplayInitExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(DisplayInitExit, EndsWithCode2AndTheMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const ExitCase& c = GetParam();
+  EXPECT_EXIT(
+      {
+        setenv("FELDWERK_DISPLAY", "headless", 1);
+        setenv(c.name, c.value, 1);
+        display::init();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(2), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadSettings, DisplayInitExit,
+    ::testing::Values(
+        ExitCase{"FELDWERK_DISPLAY", "tty", "feldwerk: FELDWERK_DISPLAY=\"tty\""},
+        ExitCase{"FELDWERK_ADAPTER", "pc3270", "feldwerk: FELDWERK_ADAPTER=\"pc3270\""},
+        ExitCase{"FELDWERK_CLOCK", "wall", "feldwerk: FELDWERK_CLOCK=\"wall\""},
+        ExitCase{"FELDWERK_KEYS", "{enter", "feldwerk: FELDWERK_KEYS: position 1: "},
+        ExitCase{"FELDWERK_TRACE", "/nonexistent-dir/t.txt",
+                 "feldwerk: FELDWERK_TRACE: cannot open \"/nonexistent-dir/t.txt\": "}));
+
+TEST(DisplayInit, StartsWithTheEnvironmentsSettingsOnce) {
+  setenv("FELDWERK_DISPLAY", "headless", 1);
+  setenv("FELDWERK_ADAPTER", "herc", 1);
+  setenv("FELDWERK_KEYS", "{f1}", 1);
+  display::init();
+  EXPECT_EQ(display::settings().adapter, AdapterSetting::Hercules);
+  EXPECT_EQ(display::keys().entries(), (std::deque<std::int16_t>{0, 59}));
+  // A second init keeps what the first one started with.
+  setenv("FELDWERK_ADAPTER", "cga", 1);
+  display::keys().pop();
+  display::init();
+  EXPECT_EQ(display::settings().adapter, AdapterSetting::Hercules);
+  EXPECT_EQ(display::keys().size(), 1u);
+}
+
+}  // namespace
+}  // namespace feldwerk

@@ -1,0 +1,130 @@
+// The trace writer: the exact line format, the escaping of texts, and the merging of
+// KeyWaiting calls that report false.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/display/trace.h"
+
+namespace feldwerk {
+namespace {
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("feldwerk-trace-" + std::to_string(getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string why;
+    ASSERT_TRUE(trace::openFile(path_, why)) << why;
+    ASSERT_TRUE(trace::on());
+  }
+  void TearDown() override {
+    trace::close();
+    std::filesystem::remove(path_);
+  }
+  // Ends the trace and returns what it wrote.
+  std::string written() {
+    trace::close();
+    std::ifstream in(path_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(TraceTest, WritesNameArgumentsAndOutcomes) {
+  trace::Line("InitGraph").arg(std::int16_t{1}).arg(std::int16_t{4}).arg("").out(1).out(4);
+  trace::Line("TextWidth").arg("9").out(std::int16_t{8});
+  trace::Line("SetFillStyle").arg(1).arg(15);
+  trace::Line("Bar").arg(8).arg(56).arg(136).arg(64);
+  trace::Line("OutText").arg(std::string_view("Status"));
+  trace::Line("GetTextSettings").out(0).out(0).out(1).out(0).out(2);
+  trace::Line("CloseGraph");
+  trace::Line("Bar3D").arg(-5).arg(0).arg(70000).arg(0).arg(50).arg(true);
+  trace::Line("Check").out(false).out("a b");
+  trace::Line("ReadKeyChar").outWord("ctrl-break");
+  trace::Line("WaitMs").arg(std::uint16_t{65535});
+  EXPECT_EQ(written(),
+            "InitGraph 1 4 \"\" -> 1 4\n"
+            "TextWidth \"9\" -> 8\n"
+            "SetFillStyle 1 15\n"
+            "Bar 8 56 136 64\n"
+            "OutText \"Status\"\n"
+            "GetTextSettings -> 0 0 1 0 2\n"
+            "CloseGraph\n"
+            "Bar3D -5 0 70000 0 50 true\n"
+            "Check -> false \"a b\"\n"
+            "ReadKeyChar -> ctrl-break\n"
+            "WaitMs 65535\n");
+}
+
+TEST(TraceQuoting, EscapesQuotesBackslashesAndBytesOutside32To126) {
+  const std::pair<std::string_view, const char*> cases[] = {
+      {"", "\"\""},
+      {" ~", "\" ~\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"C:\\DOS", "\"C:\\\\DOS\""},
+      {"\x1f\x7f", "\"\\x1f\\x7f\""},
+      {"\x84\xe1\xff", "\"\\x84\\xe1\\xff\""},
+      {std::string_view("a\0b", 3), "\"a\\x00b\""},
+      {"\t\r\n", "\"\\x09\\x0d\\x0a\""},
+  };
+  for (auto [text, expected] : cases) EXPECT_EQ(trace::quoted(text), expected);
+}
+
+TEST_F(TraceTest, MergesConsecutiveFalseKeyWaitingIntoOneLine) {
+  trace::keyWaiting(false);
+  trace::keyWaiting(false);
+  trace::keyWaiting(false);
+  trace::keyWaiting(true);
+  trace::Line("ReadKeyChar").out(std::uint8_t{0});
+  trace::keyWaiting(false);
+  trace::Line("ReadKeyChar").out(std::uint8_t{72});
+  trace::keyWaiting(true);
+  trace::keyWaiting(true);
+  for (int i = 0; i < 1000; ++i) trace::keyWaiting(false);
+  EXPECT_EQ(written(),
+            "KeyWaiting -> false x3\n"
+            "KeyWaiting -> true\n"
+            "ReadKeyChar -> 0\n"
+            "KeyWaiting -> false\n"
+            "ReadKeyChar -> 72\n"
+            "KeyWaiting -> true\n"
+            "KeyWaiting -> true\n"
+            "KeyWaiting -> false x1000\n");
+}
+
+TEST_F(TraceTest, LinesAreInTheFileAsSoonAsTheyAreWritten) {
+  // A program that crashes keeps its trace up to the last line.
+  trace::Line("MoveTo").arg(17).arg(57);
+  std::ifstream in(path_);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "MoveTo 17 57");
+}
+
+TEST_F(TraceTest, WritesNothingOnceClosed) {
+  trace::Line("Before");
+  trace::close();
+  EXPECT_FALSE(trace::on());
+  trace::Line("After").arg(1).arg("x").out(true);
+  trace::keyWaiting(false);
+  trace::close();
+  EXPECT_EQ(written(), "Before\n");
+}
+
+TEST(TraceFile, ReportsAFileThatCannotBeOpened) {
+  std::string why;
+  EXPECT_FALSE(trace::openFile("/nonexistent-dir/trace.txt", why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(trace::on());
+}
+
+}  // namespace
+}  // namespace feldwerk
