@@ -119,9 +119,10 @@ std::uint64_t clockMs();
 
 }  // namespace display
 
-// Writes fb as an 8-bit palette PNG at its own size in its palette colours (through a
-// temporary file, so that a failed write leaves no half file); returns false with a
-// reason on failure.
+// Writes fb as an 8-bit palette PNG at its own size, every pixel in the colour the screen
+// shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours (two for a
+// two-colour mode). Writes through a temporary file beside path, renamed into place, so a
+// failed write leaves no half file. Returns false with a reason on failure.
 bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
 
 }  // namespace feldwerk

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -69,16 +70,28 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
     why = "the screen has no pixels";
     return false;
   }
-  // Every pixel value gets a palette entry: values beyond the mode's colours show as its
-  // highest colour, as the graphics library draws them.
-  int colours = std::clamp(fb.colours, 2, 16);
+  // Each pixel shows as the screen shows it, palette[value & 15]. The PNG's palette holds
+  // the mode's colours, then any other colour a stray value shows, so a two-colour mode
+  // gives a two-colour PNG.
+  int colours = std::clamp(fb.colours, 1, 16);
+  std::array<bool, 16> shown{};
+  for (std::uint8_t v : fb.pixels) shown[v & 15] = true;
   png_color palette[16];
-  for (int i = 0; i < colours; ++i)
-    palette[i] = {fb.palette[i].r, fb.palette[i].g, fb.palette[i].b};
+  int paletteSize = 0;
+  std::array<png_byte, 16> entryOfValue{};
+  for (int value = 0; value < 16; ++value) {
+    if (value >= colours && !shown[value]) continue;
+    const Rgb& c = fb.palette[value];
+    int entry = 0;
+    while (entry < paletteSize &&
+           (palette[entry].red != c.r || palette[entry].green != c.g || palette[entry].blue != c.b))
+      ++entry;
+    if (entry == paletteSize) palette[paletteSize++] = {c.r, c.g, c.b};
+    entryOfValue[value] = static_cast<png_byte>(entry);
+  }
   std::vector<png_byte> indices(fb.pixels.size());
-  std::transform(fb.pixels.begin(), fb.pixels.end(), indices.begin(), [&](std::uint8_t v) {
-    return static_cast<png_byte>(std::min<int>(v, colours - 1));
-  });
+  std::transform(fb.pixels.begin(), fb.pixels.end(), indices.begin(),
+                 [&](std::uint8_t v) { return entryOfValue[v & 15]; });
   std::vector<png_bytep> rows(fb.height);
   for (int y = 0; y < fb.height; ++y)
     rows[y] = indices.data() + static_cast<std::size_t>(y) * fb.width;
@@ -89,7 +102,7 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
     why = "cannot create " + temporary + ": " + std::strerror(errno);
     return false;
   }
-  PngJob job{file, fb.width, fb.height, palette, colours, rows.data(), {}};
+  PngJob job{file, fb.width, fb.height, palette, paletteSize, rows.data(), {}};
   bool written = writePng(job);
   bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
