@@ -182,7 +182,7 @@ class Composer {
   }
 
  private:
-  static constexpr int kGap = 2;  // font units between a letter and its mark
+  static constexpr int kGap = 3;  // font units between a letter and its mark
 
   const Glyph& glyph(char c) const { return ascii_[c - 32]; }
 
@@ -204,11 +204,11 @@ class Composer {
         return left;
       }
       case Mark::acute:
-        return reduced('/', 1, 1, 4);
+        return reduced('/', 2, 1, 6);
       case Mark::grave:
-        return reduced('\\', 1, 1, 4);
+        return reduced('\\', 2, 1, 6);
       case Mark::circumflex:
-        return reduced('v', 2, -2, 5);
+        return reduced('v', 2, -2, 6);
       case Mark::tilde:
         return reduced('~', 1, 1, 3);
       case Mark::ring:

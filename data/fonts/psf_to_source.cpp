@@ -182,6 +182,20 @@ std::string utf8(char32_t c) {
   return s;
 }
 
+// "1-15 18 20-22": ascending codes as runs, for the provenance notes.
+std::string ranges(const std::vector<int>& codes) {
+  std::string out;
+  for (std::size_t i = 0; i < codes.size();) {
+    std::size_t j = i;
+    while (j + 1 < codes.size() && codes[j + 1] == codes[j] + 1) ++j;
+    if (!out.empty()) out += ' ';
+    out += std::to_string(codes[i]);
+    if (j > i) out += '-' + std::to_string(codes[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,15 +257,12 @@ int main(int argc, char** argv) {
   for (const Font& f : fonts) out << " " << f.name;
   out << ";\n// do not edit. Rows top to bottom, bit 7 the leftmost pixel.\n//\n";
   for (std::size_t f = 0; f < fonts.size(); ++f) {
-    out << "// From " << fonts[f].name << ":";
-    std::printf("psf_to_source: from %s:", fonts[f].name.c_str());
-    for (int code = 1; code < 256; ++code) {
-      if (choice[code].font != f) continue;
-      out << " " << code;
-      std::printf(" %d", code);
-    }
-    out << "\n";
-    std::printf("\n");
+    std::vector<int> codes;
+    for (int code = 1; code < 256; ++code)
+      if (choice[code].font == f) codes.push_back(code);
+    const std::string list = ranges(codes);
+    out << "// From " << fonts[f].name << ": " << (list.empty() ? "none" : list) << "\n";
+    std::printf("psf_to_source: from %s: %s\n", fonts[f].name.c_str(), list.c_str());
   }
   out << "#include \"platform/graph/font.h\"\n\nnamespace feldwerk::font {\n\n"
          "const std::uint8_t kBitmap8x8[256][8] = {\n";
