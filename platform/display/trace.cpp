@@ -80,57 +80,34 @@ void close() {
   gOn = false;
 }
 
-Line::Line(std::string_view name) {
-  if (!gOn) return;
+void Line::start(std::string_view name) {
   text_.reserve(64);
   text_ = name;
 }
 
-Line::~Line() {
-  if (gOn) writeLine(text_);
-}
-
-Line& Line::number(long long v) {
-  if (!gOn) return *this;
-  text_ += ' ';
-  text_ += std::to_string(v);
-  return *this;
-}
-
-Line& Line::arg(bool v) {
-  if (gOn) text_ += v ? " true" : " false";
-  return *this;
-}
-
-Line& Line::arg(std::string_view text) {
-  if (!gOn) return *this;
-  text_ += ' ';
-  appendQuoted(text_, text);
-  return *this;
+void Line::finish() {
+  writeLine(text_);
 }
 
 void Line::arrow() {
-  if (!gOn || hasOut_) return;
+  if (hasOut_) return;
   hasOut_ = true;
   text_ += " ->";
 }
 
-Line& Line::out(bool v) {
-  arrow();
-  return arg(v);
-}
-
-Line& Line::out(std::string_view text) {
-  arrow();
-  return arg(text);
-}
-
-Line& Line::outWord(std::string_view word) {
-  arrow();
-  if (!gOn) return *this;
+void Line::number(long long v) {
   text_ += ' ';
-  text_ += word;
-  return *this;
+  text_ += std::to_string(v);
+}
+
+void Line::word(std::string_view w) {
+  text_ += ' ';
+  text_ += w;
+}
+
+void Line::quotedText(std::string_view text) {
+  text_ += ' ';
+  appendQuoted(text_, text);
 }
 
 void keyWaiting(bool result) {

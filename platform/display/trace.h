@@ -34,37 +34,74 @@ inline bool on() {
   return gOn;
 }
 
-// Builds one line and writes it when it goes out of scope.
+// Builds one line and writes it when it goes out of scope. When the trace is off every
+// member is one inline test of gOn, so an unguarded Line costs next to nothing.
 class Line {
  public:
-  explicit Line(std::string_view name);
-  ~Line();
+  explicit Line(std::string_view name) {
+    if (gOn) start(name);
+  }
+  ~Line() {
+    if (gOn) finish();
+  }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& arg(T v) {
-    return number(static_cast<long long>(v));
+    if (gOn) number(static_cast<long long>(v));
+    return *this;
   }
-  Line& arg(bool v);
-  Line& arg(std::string_view text);
+  Line& arg(bool v) {
+    if (gOn) word(v ? "true" : "false");
+    return *this;
+  }
+  Line& arg(std::string_view text) {
+    if (gOn) quotedText(text);
+    return *this;
+  }
   Line& arg(const char* text) { return arg(std::string_view(text)); }
   // The first out() writes " ->".
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& out(T v) {
-    arrow();
-    return number(static_cast<long long>(v));
+    if (gOn) {
+      arrow();
+      number(static_cast<long long>(v));
+    }
+    return *this;
   }
-  Line& out(bool v);
-  Line& out(std::string_view text);
+  Line& out(bool v) {
+    if (gOn) {
+      arrow();
+      word(v ? "true" : "false");
+    }
+    return *this;
+  }
+  Line& out(std::string_view text) {
+    if (gOn) {
+      arrow();
+      quotedText(text);
+    }
+    return *this;
+  }
   Line& out(const char* text) { return out(std::string_view(text)); }
   // An unquoted word as the outcome, for a call that ends the program instead of returning
   // a value ("ReadKeyChar -> ctrl-break").
-  Line& outWord(std::string_view word);
+  Line& outWord(std::string_view w) {
+    if (gOn) {
+      arrow();
+      word(w);
+    }
+    return *this;
+  }
 
  private:
+  void start(std::string_view name);
+  void finish();
   void arrow();
-  Line& number(long long v);
+  void number(long long v);
+  void word(std::string_view w);
+  void quotedText(std::string_view text);
   std::string text_;
   bool hasOut_ = false;
 };
