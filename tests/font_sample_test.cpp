@@ -49,10 +49,9 @@ struct Canvas {
     }
   }
   void strokeText(const StrokeFont& font, int size, int x, int y, std::string_view text) {
-    DrawStrokeText(font, size, x, y, text,
-                   {this, [](void* c, int x1, int y1, int x2, int y2) {
-                      static_cast<Canvas*>(c)->line(x1, y1, x2, y2);
-                    }});
+    DrawStrokeText(font, size, x, y, text, {this, [](void* c, int x1, int y1, int x2, int y2) {
+                                              static_cast<Canvas*>(c)->line(x1, y1, x2, y2);
+                                            }});
   }
   // A field as the painter lays it out: bar of width + 1 cells, text right-aligned in it.
   void field(const StrokeFont& font, int size, int yOffset, int x, int y, std::uint8_t bk,
@@ -68,10 +67,10 @@ struct Canvas {
 
   void writePng(const std::string& path, int zoom) const {
     static const std::uint8_t kPalette[16][3] = {
-        {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-        {170, 0, 0},     {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-        {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-        {255, 85, 85},   {255, 85, 255},  {255, 255, 85},  {255, 255, 255}};
+        {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+        {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+        {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+        {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -114,8 +113,9 @@ TEST(FontSample, WritesASheetOfEveryFontAtTheSizesInUse) {
   canvas.bitmapText(280, 4, "Font 0: code page 437, 32 codes a row");
   canvas.bitmapText(280, 14, "INTEGER-Eingabe   27  Status  9");
 
-  const std::string accents = "\x84\x94\x81\x8E\x99\x9A\x82\x8A\x88\x89\x85\x83\x86\x8F\x87"
-                              "\x80\x8B\x8C\x8D\xA1\xA4\xA5\xA0\xA2\xA3\x93\x95\x96\x97\x98\x90";
+  const std::string accents =
+      "\x84\x94\x81\x8E\x99\x9A\x82\x8A\x88\x89\x85\x83\x86\x8F\x87"
+      "\x80\x8B\x8C\x8D\xA1\xA4\xA5\xA0\xA2\xA3\x93\x95\x96\x97\x98\x90";
   canvas.colour = 5;
   canvas.field(sans, 2, -2, 8, 100, 0, 45, "Feldwerk Test-Routine    feldwerk test screen");
   canvas.colour = 13;
@@ -133,13 +133,16 @@ TEST(FontSample, WritesASheetOfEveryFontAtTheSizesInUse) {
                "P.S.: Das Unterlaengen tw. zu lang sind, habe ich auch gesehen!");
   canvas.field(litt, 4, -2, 400, 280, 0, 34, "Soll sich doch wer anderer spielen!");
   canvas.colour = 14;
-  canvas.strokeText(litt, 4, 8, 300, "LITT 4: ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
+  canvas.strokeText(litt, 4, 8, 300,
+                    "LITT 4: ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789");
   canvas.strokeText(litt, 4, 8, 316, "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~ " + accents);
 
   canvas.colour = 10;
-  canvas.strokeText(goth, 2, 8, 340, "GOTH 2: Gothic ABCDEFGHIJKLMNOPQ abcdefghijklmnopq " + accents);
+  canvas.strokeText(goth, 2, 8, 340,
+                    "GOTH 2: Gothic ABCDEFGHIJKLMNOPQ abcdefghijklmnopq " + accents);
   canvas.colour = 11;
-  canvas.strokeText(sans, 1, 8, 380, "SANS 1: The quick brown fox jumps over the lazy dog 0123456789");
+  canvas.strokeText(sans, 1, 8, 380,
+                    "SANS 1: The quick brown fox jumps over the lazy dog 0123456789");
   canvas.strokeText(trip, 1, 400, 380, "TRIP 1: The quick brown fox 0123");
   canvas.strokeText(goth, 3, 8, 400, "GOTH 3 Feldwerk \x8E\x99\x9A\x84\x94\x81");
   canvas.strokeText(trip, 3, 380, 400, accents.substr(0, 12));

@@ -20,6 +20,7 @@
 // its dot (the strokes above its stem) before it takes a mark. Codes of the upper half that
 // the data cannot give (the symbols, Greek, the box drawing, "ß") stay absent.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +72,8 @@ std::vector<Glyph> readHershey(const std::string& path) {
   std::vector<Glyph> glyphs;
   std::string line, record;
   auto complete = [&] {
-    return record.size() >= 8 && record.size() >= 8 + 2 * std::size_t(std::atoi(record.substr(5, 3).c_str()));
+    return record.size() >= 8 &&
+           record.size() >= 8 + 2 * std::size_t(std::atoi(record.substr(5, 3).c_str()));
   };
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -122,7 +124,8 @@ std::vector<Stroke> transform(const std::vector<Stroke>& strokes, Point centre, 
   std::vector<Stroke> out;
   for (const Stroke& s : strokes) {
     Stroke t;
-    for (Point p : s) t.push_back({scale(p.x - centre.x, numX) + target.x, scale(p.y - centre.y, numY) + target.y});
+    for (Point p : s)
+      t.push_back({scale(p.x - centre.x, numX) + target.x, scale(p.y - centre.y, numY) + target.y});
     out.push_back(std::move(t));
   }
   return out;
@@ -137,16 +140,16 @@ struct Composite {
 };
 
 constexpr Composite kComposites[] = {
-    {0x80, 'C', Mark::cedilla},  {0x81, 'u', Mark::dieresis}, {0x82, 'e', Mark::acute},
+    {0x80, 'C', Mark::cedilla},    {0x81, 'u', Mark::dieresis}, {0x82, 'e', Mark::acute},
     {0x83, 'a', Mark::circumflex}, {0x84, 'a', Mark::dieresis}, {0x85, 'a', Mark::grave},
-    {0x86, 'a', Mark::ring},     {0x87, 'c', Mark::cedilla},  {0x88, 'e', Mark::circumflex},
-    {0x89, 'e', Mark::dieresis}, {0x8A, 'e', Mark::grave},    {0x8B, 'i', Mark::dieresis},
-    {0x8C, 'i', Mark::circumflex}, {0x8D, 'i', Mark::grave},  {0x8E, 'A', Mark::dieresis},
-    {0x8F, 'A', Mark::ring},     {0x90, 'E', Mark::acute},    {0x93, 'o', Mark::circumflex},
-    {0x94, 'o', Mark::dieresis}, {0x95, 'o', Mark::grave},    {0x96, 'u', Mark::circumflex},
-    {0x97, 'u', Mark::grave},    {0x98, 'y', Mark::dieresis}, {0x99, 'O', Mark::dieresis},
-    {0x9A, 'U', Mark::dieresis}, {0xA0, 'a', Mark::acute},    {0xA1, 'i', Mark::acute},
-    {0xA2, 'o', Mark::acute},    {0xA3, 'u', Mark::acute},    {0xA4, 'n', Mark::tilde},
+    {0x86, 'a', Mark::ring},       {0x87, 'c', Mark::cedilla},  {0x88, 'e', Mark::circumflex},
+    {0x89, 'e', Mark::dieresis},   {0x8A, 'e', Mark::grave},    {0x8B, 'i', Mark::dieresis},
+    {0x8C, 'i', Mark::circumflex}, {0x8D, 'i', Mark::grave},    {0x8E, 'A', Mark::dieresis},
+    {0x8F, 'A', Mark::ring},       {0x90, 'E', Mark::acute},    {0x93, 'o', Mark::circumflex},
+    {0x94, 'o', Mark::dieresis},   {0x95, 'o', Mark::grave},    {0x96, 'u', Mark::circumflex},
+    {0x97, 'u', Mark::grave},      {0x98, 'y', Mark::dieresis}, {0x99, 'O', Mark::dieresis},
+    {0x9A, 'U', Mark::dieresis},   {0xA0, 'a', Mark::acute},    {0xA1, 'i', Mark::acute},
+    {0xA2, 'o', Mark::acute},      {0xA3, 'u', Mark::acute},    {0xA4, 'n', Mark::tilde},
     {0xA5, 'N', Mark::tilde},
 };
 
@@ -242,13 +245,17 @@ int main(int argc, char** argv) {
   ascii.resize(95);  // 32 to 126; a record for 127 is not a character
   for (int c = 32; c < 127; ++c) mendBounds(ascii[c - 32], c);
 
-  // The top line is the top of the capitals, the baseline their foot; descenders go below.
-  const Box capital = boxOf(ascii['H' - 32].strokes);
-  const int capTop = capital.minY, baseline = capital.maxY;
+  // The top line is the top of the tallest letter or digit (the capitals, or the dot of an
+  // "i" where it stands higher), the baseline the foot of the capitals; descenders go below.
+  int capTop = boxOf(ascii['H' - 32].strokes).minY;
+  for (int c = 32; c < 127; ++c)
+    if (std::isalnum(c)) capTop = std::min(capTop, boxOf(ascii[c - 32].strokes).minY);
+  const int baseline = boxOf(ascii['H' - 32].strokes).maxY;
   const int descent = boxOf(ascii['p' - 32].strokes).maxY - baseline;
   const int xHeightTop = boxOf(ascii['x' - 32].strokes).minY;
   const int top = baseline - capTop;
-  if (top < 1 || top > 127 || descent < 0 || descent > 127) fail("implausible capitals or descenders");
+  if (top < 1 || top > 127 || descent < 0 || descent > 127)
+    fail("implausible capitals or descenders");
 
   Glyph glyphs[256];
   for (int c = 32; c < 127; ++c) glyphs[c] = ascii[c - 32];
@@ -301,7 +308,7 @@ int main(int argc, char** argv) {
   out.write(file.data(), std::streamsize(file.size()));
   out.close();
   if (!out) fail(std::string("cannot write ") + argv[1]);
-  std::printf("hershey_to_fnt: %s: %d glyphs, %d points, top %d, descent %d\n", argv[1],
-              glyphCount, pointCount, top, descent);
+  std::printf("hershey_to_fnt: %s: %d glyphs, %d points, top %d, descent %d\n", argv[1], glyphCount,
+              pointCount, top, descent);
   return 0;
 }

@@ -42,7 +42,7 @@ struct StrokePoint {
 };
 
 struct StrokeFont {
-  std::int16_t top = 0;      // font units from the top line down to the baseline: height of capitals
+  std::int16_t top = 0;  // font units from the top line down to the baseline: height of capitals
   std::int16_t descent = 0;  // font units below the baseline
   // Magnification at size 1: pixels per font unit, in 1/256. A size n text is n times as large.
   std::int16_t xScale = 0, yScale = 0;

@@ -29,7 +29,9 @@ std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
   return std::uint16_t(b[at] | b[at + 1] << 8);
 }
 
-int clampSize(int size) { return std::clamp(size, 1, 10); }
+int clampSize(int size) {
+  return std::clamp(size, 1, 10);
+}
 
 // units * size * scale / 256, rounded to nearest (halves upwards); exact in 64 bits for any
 // int units at the clamped sizes and the checked scales.
@@ -47,8 +49,8 @@ std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
     return kMalformed;
   const std::size_t glyphCount = u16(b, 6), pointCount = u16(b, 8);
   const int top = u16(b, 10), descent = u16(b, 12), xScale = u16(b, 14), yScale = u16(b, 16);
-  if (glyphCount < 1 || glyphCount > 256 || top < 1 || top > 127 || descent > 127 ||
-      xScale < 1 || xScale > kMaxScale || yScale < 1 || yScale > kMaxScale)
+  if (glyphCount < 1 || glyphCount > 256 || top < 1 || top > 127 || descent > 127 || xScale < 1 ||
+      xScale > kMaxScale || yScale < 1 || yScale > kMaxScale)
     return kMalformed;
   if (b.size() != kHeaderBytes + kRecordBytes * glyphCount + kPointBytes * pointCount)
     return kMalformed;
@@ -68,8 +70,7 @@ std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
     const int code = b[at], advance = b[at + 1];
     const std::size_t first = u16(b, at + 2), count = u16(b, at + 4);
     // Glyphs in ascending code order, their points one after the other, all used.
-    if (code <= previousCode || first != nextPoint || count > pointCount - first)
-      return kMalformed;
+    if (code <= previousCode || first != nextPoint || count > pointCount - first) return kMalformed;
     for (std::size_t i = first; i < first + count; ++i) {
       const std::size_t p = pointsAt + kPointBytes * i;
       const int x = std::int8_t(b[p]), y = std::int8_t(b[p + 1]), pen = b[p + 2];
