@@ -1,0 +1,235 @@
+// Test harness of the field module: a headless screen in VGA mode, keys typed through a
+// key script, the call trace of a stretch of code, the screen's pixels, and Real6 values
+// written as doubles.
+//
+// The screen is opened once per test program (InitGraph on the driver files of the run
+// folder); every test starts with an empty key queue and the default text style. Pixels
+// are read back through the snapshot that CloseGraph writes, so looking at them closes
+// and reopens the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fieldio/fieldio.h"
+#include "platform/console/console.h"
+#include "platform/display/display.h"
+#include "platform/display/key_script.h"
+#include "platform/display/trace.h"
+#include "platform/graph/graph.h"
+#include "platform/numeric/convert.h"
+#include "platform/numeric/real6.h"
+
+namespace feldwerk::testing {
+
+inline std::string tempPath(std::string_view name) {
+  return std::string(::testing::TempDir()) + "feldwerk_fieldio_" + std::string(name);
+}
+
+// Opens the graphics mode; false with a failure message when it cannot start.
+inline ::testing::AssertionResult openScreen() {
+  std::int16_t driver = driverDetect;
+  std::int16_t mode = 0;
+  DetectGraph(driver, mode);
+  InitGraph(driver, mode, FELDWERK_RUN_DIR);
+  const std::int16_t result = GraphResult();
+  if (driver < 0 || result != graphOk)
+    return ::testing::AssertionFailure()
+           << "graphics did not start: " << driver << " " << GraphFailureText();
+  return ::testing::AssertionSuccess();
+}
+
+// Starts the headless display with a snapshot file of its own and opens the screen.
+inline void startHeadlessScreen() {
+  static bool started = false;
+  if (started) return;
+  DisplaySettings settings;
+  settings.driver = &kHeadlessDisplay;
+  settings.adapter = AdapterSetting::Vga;
+  settings.virtualClock = true;
+  settings.snapshotPath = tempPath("screen.png");
+  std::string why;
+  ASSERT_TRUE(display::configure(settings, why)) << why;
+  InitGraphLibrary();
+  ASSERT_TRUE(openScreen());
+  started = true;
+}
+
+// Queues the keys of a key script ("12{enter}", "{esc}", "{ext:59}").
+inline void type(std::string_view script) {
+  KeyScriptError error;
+  ASSERT_TRUE(ParseKeyScript(script, display::keys(), error))
+      << "key script " << script << ": " << error.reason << " at " << error.position;
+}
+
+// Every test: a clean queue and the library's default text style and colours.
+class FieldTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { startHeadlessScreen(); }
+  void SetUp() override {
+    display::keys().clear();
+    SetTextStyle(fontBitmap, 0, 1);
+    SetColor(15);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(display::keys().empty()) << "keys left unread: " << display::keys().size();
+  }
+};
+
+// The trace lines of the calls made while it is open.
+class TraceCapture {
+ public:
+  TraceCapture() : path_(tempPath("trace.txt")) {
+    std::string why;
+    EXPECT_TRUE(trace::openFile(path_, why)) << why;
+  }
+  ~TraceCapture() { trace::close(); }
+  TraceCapture(const TraceCapture&) = delete;
+  TraceCapture& operator=(const TraceCapture&) = delete;
+
+  // Ends the capture and returns its lines.
+  std::vector<std::string> lines() {
+    trace::close();
+    std::vector<std::string> result;
+    std::ifstream in(path_);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+
+ private:
+  std::string path_;
+};
+
+// The lines of trace that begin with name (a call name, "OutText" or "Bar").
+inline std::vector<std::string> callsNamed(const std::vector<std::string>& trace,
+                                           std::string_view name) {
+  std::vector<std::string> found;
+  for (const std::string& line : trace)
+    if (line.compare(0, name.size(), name) == 0 &&
+        (line.size() == name.size() || line[name.size()] == ' '))
+      found.push_back(line);
+  return found;
+}
+
+// The screen as palette colours, read back through the snapshot; reopens the screen.
+class ScreenPixels {
+ public:
+  ScreenPixels() {
+    CloseGraph();
+    read(tempPath("screen.png"));
+    EXPECT_TRUE(openScreen());
+  }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // The palette index whose colour the pixel has, -1 when it has none of them.
+  int at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width_ + x) * 3;
+    for (std::size_t c = 0; c < kPalette16.size(); ++c)
+      if (kPalette16[c].r == rgb_[i] && kPalette16[c].g == rgb_[i + 1] &&
+          kPalette16[c].b == rgb_[i + 2])
+        return static_cast<int>(c);
+    return -1;
+  }
+  // Whether every pixel of the rectangle (corners included) has colour.
+  bool all(int x1, int y1, int x2, int y2, int colour) const {
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (at(x, y) != colour) return false;
+    return true;
+  }
+  bool any(int x1, int y1, int x2, int y2, int colour) const {
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x)
+        if (at(x, y) == colour) return true;
+    return false;
+  }
+
+ private:
+  void read(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
+    image.format = PNG_FORMAT_RGB;
+    rgb_.resize(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr)) << path;
+    width_ = static_cast<int>(image.width);
+    height_ = static_cast<int>(image.height);
+  }
+  std::vector<std::uint8_t> rgb_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+// The Real6 nearest to v (ties away from zero); v must lie within the type's range.
+inline Real6 real6(double v) {
+  if (v == 0) return {};
+  const bool negative = v < 0;
+  int exponent = 0;
+  const double m = std::frexp(std::fabs(v), &exponent);  // v = m * 2^exponent, m in [0.5, 1)
+  auto mantissa = static_cast<std::uint64_t>(std::llround(std::ldexp(m, 40)));
+  if (mantissa >> 40) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  const std::uint64_t f = mantissa & ((std::uint64_t{1} << 39) - 1);
+  return Real6::FromBytes({static_cast<std::uint8_t>(exponent + 128), static_cast<std::uint8_t>(f),
+                           static_cast<std::uint8_t>(f >> 8), static_cast<std::uint8_t>(f >> 16),
+                           static_cast<std::uint8_t>(f >> 24),
+                           static_cast<std::uint8_t>(((f >> 32) & 0x7F) | (negative ? 0x80 : 0))});
+}
+
+inline double toDouble(Real6 r) {
+  const Real6::Bytes& b = r.bytes();
+  if (b[0] == 0) return 0;
+  std::uint64_t f = 0;
+  for (int i = 4; i >= 1; --i) f = (f << 8) | b[i];
+  f |= static_cast<std::uint64_t>(b[5] & 0x7F) << 32;
+  const double m = 1.0 + std::ldexp(static_cast<double>(f), -39);
+  const double v = std::ldexp(m, b[0] - 129);
+  return (b[5] & 0x80) ? -v : v;
+}
+
+// The Real6 one step of the last fraction bit above r (r positive, below the largest).
+inline Real6 nextUp(Real6 r) {
+  Real6::Bytes b = r.bytes();
+  for (int i = 1; i <= 5; ++i) {
+    const int limit = i == 5 ? 0x7F : 0xFF;
+    if ((b[i] & limit) != limit) {
+      ++b[i];
+      return Real6::FromBytes(b);
+    }
+    b[i] = static_cast<std::uint8_t>(b[i] & ~limit);
+  }
+  ++b[0];
+  return Real6::FromBytes(b);
+}
+
+inline std::string bytesOf(Real6 r) {
+  std::string s;
+  char buf[4];
+  for (std::uint8_t byte : r.bytes()) {
+    std::snprintf(buf, sizeof buf, "%02X ", byte);
+    s += buf;
+  }
+  return s;
+}
+
+}  // namespace feldwerk::testing
+
+namespace feldwerk {
+// Real6 values in failure messages: their bytes, their value and their exponent text.
+inline void PrintTo(const Real6& r, std::ostream* os) {
+  *os << testing::bytesOf(r) << "(" << testing::toDouble(r) << ")";
+}
+inline void PrintTo(const Text& t, std::ostream* os) {
+  *os << '"' << t.view() << '"';
+}
+}  // namespace feldwerk
