@@ -236,6 +236,7 @@ void takeEvents(KeyQueue& keys, int waitMs) {
     takeEvent(event, keys);
     got = SDL_PollEvent(&event) != 0;
   }
+  gState.keyboard.endOfEvents(keys);
 }
 
 // Whole milliseconds to wait until deadline, bounded by the next picture due; rounded up so

@@ -6,17 +6,21 @@
 // are delivered from the key press, as the PC keyboard does:
 //   Backspace 8, Enter and keypad Enter 13, Esc 27, Tab 9, Shift-Tab extended 15
 //   cursor keys, Home, End, PgUp, PgDn, Ins, Del          extended 72 80 75 77 71 79 73 81 82 83
-//   the keypad's keys when it does not type digits (NumLock off, or on with Shift): the same
+//   the keypad's keys when they type no digit (NumLock off): the same
 //   Ctrl with Left Right End PgDn Home PgUp                extended 115 116 117 118 119 132
 //   F1..F10                                                extended 59..68
 //   Shift, Ctrl, Alt with F1..F10                          extended 84.., 94.., 104..
 //   Alt with a letter                                      extended, the letter's scan code
 //   Ctrl with a letter                                     1..26
 //   Ctrl with Pause/Break                                  Ctrl-Break
+// Whether a keypad key typed a digit or stands for a navigation key is told by the text
+// that follows its press in the same batch of events, not by the NumLock state SDL keeps,
+// which can differ from the window system's (a lock set by a program, not by the key).
 // Key repeat arrives as repeated presses and is delivered like them. Alt and Ctrl count
 // only alone: AltGr (reported as Ctrl+Alt by some systems, as a mode key by others) types
-// characters. The letter of Alt or Ctrl with a letter is the one the layout puts on the key;
-// its scan code is that of the letter's key on the PC keyboard. Other keys are ignored.
+// characters. The letter of Alt or Ctrl with a letter is the one the layout puts on the
+// key; its scan code is that of the letter's key on the PC keyboard. Other keys are
+// ignored.
 //
 // Relies on SDL2's keyboard events and on UnicodeToCp437.
 #include "platform/display/window_keyboard.h"
@@ -88,6 +92,7 @@ int decodeUtf8(const unsigned char* text, char32_t& codePoint, bool& valid) {
 }  // namespace
 
 void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
+  endOfEvents(keys);
   swallowText_ = false;
   const SDL_Keycode sym = event.keysym.sym;
   const unsigned mod = event.keysym.mod;
@@ -123,14 +128,13 @@ void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
   }
 
   for (const NavigationKey& key : kNavigationKeys) {
+    if (sym != key.sym && sym != key.keypadSym) continue;
+    const std::uint8_t scan = ctrl && key.withCtrl != 0 ? key.withCtrl : key.plain;
     if (sym == key.keypadSym) {
-      // The keypad types digits (as text) when NumLock is on, or off with Shift.
-      const bool typesDigits = ((mod & KMOD_NUM) != 0) != shift;
-      if (typesDigits) return;
-    } else if (sym != key.sym) {
-      continue;
+      pendingKeypadKey_ = scan;  // delivered by endOfEvents unless the key typed a digit
+    } else {
+      keys.pushExtended(scan);
     }
-    keys.pushExtended(ctrl && key.withCtrl != 0 ? key.withCtrl : key.plain);
     return;
   }
 
@@ -153,6 +157,7 @@ void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
 }
 
 void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
+  pendingKeypadKey_ = -1;  // the keypad key typed a character: that is the key
   if (swallowText_) {
     swallowText_ = false;
     return;
@@ -170,6 +175,12 @@ void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
       keys.pushChar(static_cast<std::uint8_t>(code));
     }
   }
+}
+
+void WindowKeyboard::endOfEvents(KeyQueue& keys) {
+  if (pendingKeypadKey_ < 0) return;
+  keys.pushExtended(static_cast<std::uint8_t>(pendingKeypadKey_));
+  pendingKeypadKey_ = -1;
 }
 
 }  // namespace feldwerk

@@ -19,12 +19,17 @@ class WindowKeyboard {
   // The characters typed, UTF-8: each as its code page 437 code; one without a code there
   // is dropped.
   void text(const char* utf8, KeyQueue& keys);
+  // After each batch of events: delivers a keypad key that typed no character.
+  void endOfEvents(KeyQueue& keys);
 
  private:
   // Set when keyDown already delivered the key (Alt or Ctrl with a letter), so that the
   // letter a window system may still report as typed text is not delivered twice. Text
   // follows its key press, so the next key press clears it.
   bool swallowText_ = false;
+  // A keypad key just pressed, as the navigation key it stands for (extended scan code),
+  // or -1. Whether it typed a digit instead shows only when its text follows.
+  int pendingKeypadKey_ = -1;
 };
 
 }  // namespace feldwerk

@@ -1,0 +1,254 @@
+// The window display in a real window: which window systems count, the keys a window
+// system's key events become, keys typed during a wait, Ctrl-Break during a read, and a
+// silent tone without a sound device.
+//
+// The availability tests run anywhere. The others need an X server of their own, into
+// which they type with xdotool; tests/window/run.sh starts one (a virtual one) and sets
+// FELDWERK_WINDOW_TESTS=1. Without it they are skipped, so that a test run never types into
+// the desktop of the person who runs it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console/console.h"
+#include "platform/display/display.h"
+
+namespace feldwerk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::int16_t B = kKeyBreak;
+
+bool windowTestsAsked() {
+  const char* asked = std::getenv("FELDWERK_WINDOW_TESTS");
+  return asked != nullptr && std::string(asked) == "1";
+}
+
+// Sets an environment variable for one test and puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value == nullptr) {
+      unsetenv(name);
+    } else {
+      setenv(name, value, 1);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string commandOutput(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    pclose(pipe);
+  }
+  while (!output.empty() && (output.back() == '\n' || output.back() == ' ')) output.pop_back();
+  return output;
+}
+
+Framebuffer smallScreen() {
+  Framebuffer fb;
+  fb.width = 640;
+  fb.height = 480;
+  fb.pixels.assign(640 * 480, 1);
+  fb.dirty = true;
+  return fb;
+}
+
+// Opens the window display on screen and gives the window the keyboard. Returns the
+// window's X id, empty on failure (with a test failure recorded).
+std::string openFocusedWindow(Framebuffer& screen) {
+  DisplaySettings settings;
+  settings.driver = &kWindowDisplay;
+  settings.virtualClock = false;
+  std::string why;
+  EXPECT_TRUE(display::configure(settings, why)) << why;
+  EXPECT_TRUE(display::open(screen, why)) << why;
+  const std::string id = commandOutput("timeout 10 xdotool search --sync --onlyvisible --pid " +
+                                       std::to_string(getpid()) + " --name '^feldwerk$'");
+  EXPECT_FALSE(id.empty()) << "the window did not appear";
+  if (id.empty()) return id;
+  // Without a window manager the keyboard follows the pointer or the input focus; set both.
+  std::system(("xdotool mousemove --window " + id + " 20 20 windowfocus " + id).c_str());
+  display::waitForKeys(100);
+  return id;
+}
+
+// Types keys with xdotool while the window takes in events, as a program waiting for keys
+// does, until the queue holds count entries or two seconds pass, and a little longer, so
+// that keys delivered twice show up too. (Typed while nobody takes in events, a character
+// missing from the keyboard map can get lost: xdotool maps it to a spare key only for the
+// moment of the press.)
+std::vector<std::int16_t> typeAndTake(const std::string& xdotoolArguments, std::size_t count) {
+  const std::string command = "xdotool " + xdotoolArguments;
+  int typed = -1;
+  std::thread typist([&] { typed = std::system(command.c_str()); });
+  KeyQueue& keys = display::keys();
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(2);
+  auto settled = Clock::time_point::max();
+  // pump returns at once while the queue holds keys, so pause between the calls.
+  while (Clock::now() < std::min(giveUp, settled)) {
+    kWindowDisplay.pump(keys, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (keys.size() >= count && settled == Clock::time_point::max())
+      settled = Clock::now() + std::chrono::milliseconds(150);
+  }
+  typist.join();
+  EXPECT_EQ(typed, 0) << command;
+  std::vector<std::int16_t> entries(keys.entries().begin(), keys.entries().end());
+  keys.clear();
+  return entries;
+}
+
+// -------------------------------------------------------------------------------------
+// Availability: runs anywhere, needs no X server.
+
+TEST(WindowAvailability, CountsOnlyAReachableVisibleWindowSystem) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* videoDriver;
+    const char* reasonHas;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      {"", "", nullptr, "neither DISPLAY nor WAYLAND_DISPLAY"},
+      // An X server that is not there: SDL must not fall back to an invisible driver.
+      {":4711", nullptr, nullptr, "no window system is reachable"},
+      // SDL's invisible drivers, chosen by the user, do not count either.
+      {nullptr, nullptr, "offscreen", "\"offscreen\""},
+      {nullptr, nullptr, "dummy", "\"dummy\""},
+  };
+  for (const Case& c : cases) {
+    ScopedEnv display("DISPLAY", c.display);
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    ScopedEnv driver("SDL_VIDEODRIVER", c.videoDriver);
+    EXPECT_FALSE(kWindowDisplay.available()) << c.reasonHas;
+    Framebuffer fb = smallScreen();
+    std::string why;
+    EXPECT_FALSE(kWindowDisplay.open(fb, why)) << c.reasonHas;
+    EXPECT_NE(why.find(c.reasonHas), std::string::npos) << why;
+  }
+}
+
+// -------------------------------------------------------------------------------------
+// In a window of a virtual X server.
+
+class WindowDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!windowTestsAsked()) GTEST_SKIP() << "run by tests/window/run.sh under a virtual X server";
+    window_ = openFocusedWindow(screen_);
+    ASSERT_FALSE(window_.empty());
+    display::keys().clear();
+  }
+  void TearDown() override { display::close(); }
+
+  Framebuffer screen_ = smallScreen();
+  std::string window_;
+};
+
+struct KeyCase {
+  const char* keys;  // xdotool key names, pressed one after the other
+  std::vector<std::int16_t> entries;
+};
+
+TEST_F(WindowDisplay, KeysArriveAsThePcKeyboardDeliversThem) {
+  const KeyCase cases[] = {
+      {"a Z 0 9 space plus period E", {'a', 'Z', '0', '9', ' ', '+', '.', 'E'}},
+      {"adiaeresis ssharp odiaeresis section", {132, 225, 148, 21}},
+      {"EuroSign x", {'x'}},  // no code page 437 code: dropped
+      {"BackSpace Return KP_Enter Escape Tab", {8, 13, 13, 27, 9}},
+      {"shift+Tab", {0, 15}},
+      {"Up Down Left Right", {0, 72, 0, 80, 0, 75, 0, 77}},
+      {"Home End Prior Next Insert Delete", {0, 71, 0, 79, 0, 73, 0, 81, 0, 82, 0, 83}},
+      {"F1 F2 F10", {0, 59, 0, 60, 0, 68}},
+      {"shift+F1 ctrl+F2 alt+F10", {0, 84, 0, 95, 0, 113}},
+      {"alt+a alt+m alt+q alt+z alt+shift+x", {0, 30, 0, 50, 0, 16, 0, 44, 0, 45}},
+      {"ctrl+a ctrl+c ctrl+z", {1, 3, 26}},
+      {"ctrl+Left ctrl+Right ctrl+Home ctrl+End ctrl+Prior ctrl+Next",
+       {0, 115, 0, 116, 0, 119, 0, 117, 0, 132, 0, 118}},
+      // The keypad: navigation keys without NumLock, digits with it (xdotool sets it).
+      {"KP_Up KP_Left KP_Home KP_Delete", {0, 72, 0, 75, 0, 71, 0, 83}},
+      {"KP_8 KP_0 KP_Up KP_Add", {'8', '0', 0, 72, '+'}},
+      {"ctrl+Pause", {B}},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(typeAndTake(std::string("key --delay 20 ") + c.keys, c.entries.size()), c.entries)
+        << c.keys;
+  }
+}
+
+TEST_F(WindowDisplay, KeyRepeatDeliversTheKeyAgain) {
+  // A key held down: the window system repeats it while it is down.
+  const std::vector<std::int16_t> entries = typeAndTake("keydown b sleep 1 keyup b", 3);
+  EXPECT_GE(entries.size(), 3u);
+  for (std::int16_t entry : entries) EXPECT_EQ(entry, 'b');
+}
+
+TEST_F(WindowDisplay, KeysTypedDuringAWaitAreQueuedAndTheWaitLastsItsTime) {
+  std::system("(sleep 0.1; xdotool key --delay 20 k Return) &");
+  const Clock::time_point start = Clock::now();
+  display::waitMs(600);
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  EXPECT_LT(waited, std::chrono::milliseconds(700));
+  const auto& entries = display::keys().entries();
+  EXPECT_EQ(std::vector<std::int16_t>(entries.begin(), entries.end()),
+            (std::vector<std::int16_t>{'k', 13}));
+}
+
+TEST_F(WindowDisplay, ToneSoundsWithoutFailingWhereverItPlays) {
+  // SDL_AUDIODRIVER=dummy (run.sh) plays into nothing; a device that cannot be opened is
+  // silent. Either way the tone and the waits around it go on.
+  for (unsigned hertz : {50u, 440u, 30000u, 0u}) {
+    display::tone(hertz);
+    display::waitMs(30);
+  }
+  display::close();
+  ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
+  window_ = openFocusedWindow(screen_);
+  display::tone(440);
+  display::waitMs(30);
+  display::tone(0);
+  SUCCEED();
+}
+
+TEST(WindowDisplayDeathTest, CtrlBreakDuringAReadEndsTheProgramWith255) {
+  if (!windowTestsAsked()) GTEST_SKIP() << "run by tests/window/run.sh under a virtual X server";
+  // The child starts afresh (it must not share this process's window system connection)
+  // and opens its own window.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        alarm(20);  // a Ctrl-Break that never arrives fails the test instead of hanging it
+        Framebuffer screen = smallScreen();
+        openFocusedWindow(screen);
+        std::system("(sleep 0.2; xdotool key ctrl+Pause) &");
+        for (;;) ReadKeyChar();
+      },
+      ::testing::ExitedWithCode(255), "");
+}
+
+}  // namespace
+}  // namespace feldwerk
