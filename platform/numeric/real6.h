@@ -62,8 +62,12 @@ RealResult Multiply(Real6 x, Real6 y);
 
 // Exact comparison of x against y.
 Ordering Compare(Real6 x, Real6 y);
-inline bool Less(Real6 x, Real6 y) { return Compare(x, y) == Ordering::Less; }
-inline bool Greater(Real6 x, Real6 y) { return Compare(x, y) == Ordering::Greater; }
+inline bool Less(Real6 x, Real6 y) {
+  return Compare(x, y) == Ordering::Less;
+}
+inline bool Greater(Real6 x, Real6 y) {
+  return Compare(x, y) == Ordering::Greater;
+}
 
 // Exact for every 32-bit value; 0 gives the all-zero value.
 Real6 ToReal6(std::int32_t value);

@@ -1,0 +1,81 @@
+// Exp: e^x for a Real6 x, rounded to nearest.
+//
+// x = k' * (ln 2 / 4096) + r with 0 <= r < ln 2 / 4096, so that
+//   e^x = 2^(k' div 4096) * 2^(j1 / 64) * 2^(j2 / 4096) * e^r,   k' mod 4096 = 64 j1 + j2.
+// The reduction is computed exactly modulo 2^128 in units of 2^-138 (r is known to lie in
+// [0, 2^126.5) there, so the wrap-around of the large terms cancels), with ln 2 / 4096
+// rounded to 2^-139: at |k'| < 2^19 that costs less than 2^-120. e^r - 1 is the Taylor
+// series up to r^7 (the rest is below 2^-115), the high-order part in 64-bit fixed point.
+// The two table values are correctly rounded to 2^-128. Altogether the significand carries
+// an error below 2^-100, so the result is the correctly rounded e^x unless e^x lies within
+// 2^-60 of its last bit from a half-way point between two Real6 values.
+//
+// Overflow: e^|x| >= 2^127, that is |x| >= 127 ln 2 (about 88.0297), for negative x as well,
+// so Exp of a negative x never underflows. |x| <= 2^-41 gives exactly 1.
+#include <cmath>
+#include <cstdint>
+
+#include "platform/numeric/real6.h"
+#include "platform/numeric/real6_bits.h"
+#include "platform/numeric/tables.h"
+#include "platform/numeric/wide_math.h"
+
+namespace feldwerk {
+
+using namespace real6_detail;
+
+namespace {
+
+// e^r - 1 for 0 <= r < 2^-12.5, both Q0.128.
+U128 expMinusOne(U128 r) {
+  const std::uint64_t r64 = hiOf(r);
+  std::uint64_t inner = kInverseFactorial[4];  // 1/7!
+  for (int n = 3; n >= 0; --n) inner = kInverseFactorial[n] + mulHigh64(r64, inner);
+  const U128 r2 = mulHigh128(r, r);
+  const U128 r3 = mulHigh128(r2, r);
+  const U192 tail = mul64x128(inner, r3);  // r^3 (1/3! + r/4! + ... + r^4/7!)
+  return r + (r2 >> 1) + makeU128(tail.hi, tail.mid);
+}
+
+}  // namespace
+
+RealResult Exp(Real6 x) {
+  const std::uint64_t w = toWord(x);
+  const int exponent = exponentOf(w);
+  if (exponent <= kBias - 42) return {kRealOne, RealError::None};  // |x| < 2^-41
+  const std::uint64_t significand = significandOf(w);
+  if (exponent > 135 || (exponent == 135 && significand >= kExpOverflowSignificand))
+    return {Real6{}, RealError::Overflow};
+
+  // k' = floor(x * 4096 / ln 2), estimated in double (x converts exactly) and corrected
+  // below where the estimate is off by one at a boundary.
+  const double xDouble = std::ldexp(
+      negativeOf(w) ? -static_cast<double>(significand) : static_cast<double>(significand),
+      exponent - 168);
+  auto k = static_cast<std::int32_t>(std::floor(xDouble * (4096 / 0.69314718055994530942)));
+
+  const U128 step = kLn2Q126.value();  // ln 2 / 4096 in units of 2^-138
+  const U128 xFixed = static_cast<U128>(significand) << (exponent - 30);
+  U128 r = (negativeOf(w) ? U128{0} - xFixed : xFixed) - static_cast<U128>(k) * step;
+  if ((r >> 127) != 0) {  // negative: k was one too large
+    r += step;
+    --k;
+  } else if (r >= step) {
+    r -= step;
+    ++k;
+  }
+
+  const U128 e = expMinusOne(r >> 10);
+  const U128 tables = mulHigh128(kExp2Coarse[(k >> 6) & 63].value(), kExp2Fine[k & 63].value())
+                      << 1;
+  U128 power = tables + mulHigh128(tables, e);  // Q1.127, in [1, 2)
+  int biased = (k >> 12) + kBias;
+  if ((power >> 127) == 0) {
+    power <<= 1;
+    --biased;
+  }
+  const bool sticky = loOf(power) != 0;
+  return roundAndPack(false, biased, hiOf(power) | sticky);
+}
+
+}  // namespace feldwerk

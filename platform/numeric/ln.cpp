@@ -1,0 +1,94 @@
+// Ln: the natural logarithm of a positive Real6, rounded to nearest.
+//
+// x = 2^K * M with M in [1, 2). Away from 1 (|x - 1| >= 2^-12):
+//   ln x = K ln 2 - ln a - ln b + ln(1 + z),
+// where a (17 bits, from the top seven fraction bits) and b (25 bits, from the next few)
+// are table factors that make M * a * b = 1 + z exactly, with 0 <= z < 2^-12.9. The series
+// for ln(1 + z) stops after z^8 (the rest is below 2^-116); its high-order part runs in
+// 64-bit fixed point. The table logarithms are correctly rounded to 2^-128 and ln 2 to
+// 2^-120, so the absolute error stays below 2^-112 while |ln x| > 2^-12.1: a relative
+// error below 2^-100.
+// Near 1 the logarithm is small and absolute accuracy is not enough, so there
+// ln(1 + z) = z * (1 - z/2 + z^2/3 - ...) is formed from the exact z = x - 1 (|z| < 2^-12)
+// with the factor accurate to 2^-120.
+// Either way the result is the correctly rounded ln x unless ln x lies within 2^-60 of its
+// last bit from a half-way point between two Real6 values. Ln(1) is exactly zero.
+#include <cstdint>
+
+#include "platform/numeric/real6.h"
+#include "platform/numeric/real6_bits.h"
+#include "platform/numeric/tables.h"
+#include "platform/numeric/wide_math.h"
+
+namespace feldwerk {
+
+using namespace real6_detail;
+
+namespace {
+
+// ln(1 + z) for 0 <= z < 2^-12.9, both Q0.128.
+U128 lnOnePlus(U128 z) {
+  const std::uint64_t z64 = hiOf(z);
+  std::uint64_t inner = kInverse[4];  // 1/8
+  for (int n = 3; n >= 0; --n) inner = kInverse[n] - mulHigh64(z64, inner);
+  const U128 z2 = mulHigh128(z, z);
+  const U128 z3 = mulHigh128(z2, z);
+  const U128 z4 = mulHigh128(z3, z);
+  const U192 tail = mul64x128(inner, z4);  // z^4 (1/4 - z/5 + z^2/6 - z^3/7 + z^4/8)
+  return z - (z2 >> 1) + mulHigh128(z3, kThirdQ128.value()) - makeU128(tail.hi, tail.mid);
+}
+
+// ln(1 + z) / z for |z| < 2^-12 given as its magnitude (Q0.128) and sign; Q1.127.
+U128 lnRatio(U128 z, bool negative) {
+  const std::uint64_t z64 = hiOf(z);
+  std::uint64_t inner = kInverse[5];  // 1/9
+  for (int n = 4; n >= 0; --n)
+    inner = negative ? kInverse[n] + mulHigh64(z64, inner) : kInverse[n] - mulHigh64(z64, inner);
+  const U128 z2 = mulHigh128(z, z);
+  const U128 z3 = mulHigh128(z2, z);
+  const U192 tail = mul64x128(inner, z3);                        // z^3 (1/4 -+ z/5 + ... -+ z^5/9)
+  const U128 oddTerms = (z >> 1) + makeU128(tail.hi, tail.mid);  // z/2 + z^3/4 + ...
+  const U128 evenTerms = mulHigh128(z2, kThirdQ128.value());     // z^2/3
+  const U128 one = U128{1} << 127;
+  // For negative z every term adds: -ln(1 - w)/w = 1 + w/2 + w^2/3 + ...
+  return negative ? one + ((oddTerms + evenTerms) >> 1) : one - ((oddTerms - evenTerms) >> 1);
+}
+
+}  // namespace
+
+RealResult Ln(Real6 x) {
+  const std::uint64_t w = toWord(x);
+  const int exponent = exponentOf(w);
+  if (exponent == 0 || negativeOf(w)) return {Real6{}, RealError::InvalidArgument};
+  const std::uint64_t significand = significandOf(w);
+
+  // Near 1: x = 1 + z exactly, z = f * 2^-39 above 1 or -f * 2^-40 below it, |z| < 2^-12.
+  if ((exponent == kBias && significand - kHiddenBit < (std::uint64_t{1} << 27)) ||
+      (exponent == kBias - 1 && (kHiddenBit << 1) - significand <= (std::uint64_t{1} << 28))) {
+    const bool below = exponent != kBias;
+    const std::uint64_t f = below ? (kHiddenBit << 1) - significand : significand - kHiddenBit;
+    if (f == 0) return {Real6{}, RealError::None};
+    const int scale = below ? 40 : 39;
+    const U128 ratio = lnRatio(static_cast<U128>(f) << (128 - scale), below);
+    return roundWide(below, mul64x128(f, ratio), scale + 127);
+  }
+
+  // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79.
+  const unsigned coarse = static_cast<unsigned>(significand >> 32) & 127;
+  const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
+  const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
+  const U128 z2 = static_cast<U128>(reduced) * kLnFineFactor[fine] - (U128{1} << 79);
+  const U128 lnM =
+      kLnCoarseLog[coarse].value() + kLnFineLog[fine].value() + lnOnePlus(z2 << 49);  // Q0.128
+
+  // ln x = K ln 2 + ln M in Q8.120.
+  const int k = exponent - kBias;
+  const U128 ln2 = kLn2Q120.value();
+  const U128 fractionPart = lnM >> 8;
+  const bool negative = k < 0;
+  const U128 magnitude = negative ? static_cast<U128>(-k) * ln2 - fractionPart
+                                  : static_cast<U128>(k) * ln2 + fractionPart;
+  return roundWide(negative, U192{0, hiOf(magnitude), loOf(magnitude)}, 120);
+}
+
+}  // namespace feldwerk

@@ -1,0 +1,87 @@
+// RealToText: the exponent text of a Real6, rounded exactly from its binary value.
+//
+// For n significant digits the value v = m * 2^q (m the 40-bit significand) is divided by
+// 10^a, where a is chosen from the binary exponent so that G = floor(v / 10^a) has n + 1
+// or n + 2 digits; the last digit of the first n + 1 then decides the rounding (5 to 9 up),
+// which is exact because it is a digit of the exact value. G comes from one product of m
+// with a 128-bit table constant:
+//   a <= 0: 5^-a exactly, so G = floor(m * 5^-a * 2^(q - a)) is exact;
+//   a > 0:  with c = ceil(2^K / 5^a) in [2^127, 2^128), m * c * 2^(q - a - K) exceeds
+//           v / 10^a by less than m * 2^(q - a - K). The fraction of v / 10^a is a
+//           multiple of 2^min(q - a, 0) / 5^a, and m * 2^max(q - a, 0) < 2^127 < 2^K / 5^a,
+//           so the excess never reaches the next multiple: the floor is exact.
+// No general big-number arithmetic is needed: a 64 x 128-bit product and a shift.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/numeric/convert.h"
+#include "platform/numeric/real6_bits.h"
+#include "platform/numeric/real_to_fixed_text.h"
+#include "platform/numeric/tables.h"
+#include "platform/numeric/text_layout.h"
+#include "platform/numeric/wide_math.h"
+
+namespace feldwerk {
+
+using namespace real6_detail;
+
+namespace {
+
+constexpr std::uint64_t kPowersOfTen[] = {
+    1,        10,        100,        1000,        10000,        100000,        1000000,
+    10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
+
+// floor(m * 2^q / 10^a) for a result below 2^64.
+std::uint64_t scaledFloor(std::uint64_t m, int q, int a) {
+  const PowerOfFive& p = powerOfFive(-a);  // 5^-a = significand * 2^exponent
+  U128 c = p.significand.value();
+  if (a > 0) c += 1;  // rounded down in the table; the ceiling is needed here
+  // v / 10^a = m * 5^-a * 2^(q - a) = m * c * 2^(exponent + q - a)
+  const int shift = -(p.exponent + q - a);
+  return static_cast<std::uint64_t>(shiftRight192(mul64x128(m, c), shift));
+}
+
+}  // namespace
+
+Text RealToText(Real6 value, std::int16_t width, std::int16_t decimals, std::uint8_t capacity) {
+  if (decimals >= 0) return realToFixedText(value, width, decimals, capacity);
+
+  const int n = width - 6 < 2 ? 2 : width - 6 > 11 ? 11 : width - 6;
+  char body[17];
+  const std::uint64_t w = toWord(value);
+  body[0] = exponentOf(w) != 0 && negativeOf(w) ? '-' : ' ';
+  int decimalExponent = 0;
+  std::uint64_t digits = 0;
+  if (exponentOf(w) != 0) {
+    const int q = exponentOf(w) - 168;
+    const int binaryExponent = exponentOf(w) - kBias;  // 2^p <= v < 2^(p+1)
+    // floor((p + 1) log10 2): the decimal exponent of v or one more than it.
+    const int upper = ((binaryExponent + 1) * 78913) >> 18;
+    std::uint64_t g = scaledFloor(significandOf(w), q, upper - 1 - n);
+    decimalExponent = upper - 1;
+    if (g >= kPowersOfTen[n + 1]) {
+      g /= 10;
+      decimalExponent = upper;
+    }
+    digits = g / 10 + (g % 10 >= 5);
+    if (digits == kPowersOfTen[n]) {
+      digits = kPowersOfTen[n - 1];
+      ++decimalExponent;
+    }
+  }
+  // Digits right to left into their places: d.ddd...
+  for (int i = n; i >= 1; --i) {
+    body[i == 1 ? 1 : i + 1] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  body[2] = '.';
+  char* tail = body + n + 2;
+  const int magnitude = decimalExponent < 0 ? -decimalExponent : decimalExponent;
+  tail[0] = 'E';
+  tail[1] = decimalExponent < 0 ? '-' : '+';
+  tail[2] = static_cast<char>('0' + magnitude / 10);
+  tail[3] = static_cast<char>('0' + magnitude % 10);
+  return padAndCut({body, static_cast<std::size_t>(n + 6)}, width, capacity);
+}
+
+}  // namespace feldwerk
