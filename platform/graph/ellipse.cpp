@@ -152,6 +152,7 @@ void sector(Framebuffer& fb, int cx, int cy, int startDeg, int endDeg, int rx, i
       const int hw = halfWidth[static_cast<std::size_t>(dy < 0 ? -dy : dy)];
       const long long left = std::max<long long>(-hw, -x0);
       const long long right = std::min<long long>(hw, fb.width - 1 - x0);
+      if (left > right) continue;  // this row of the figure lies beside the screen
       if (full) {
         fillRect(fb, static_cast<int>(x0 + left), y, static_cast<int>(x0 + right), y, fill);
         continue;

@@ -74,16 +74,6 @@ const char* driverFileName(std::int16_t driver) {
   }
 }
 
-// Whether the adapter found can show the modes of driver: an EGA also shows the CGA modes,
-// a VGA the CGA and EGA modes; a Hercules card only its own.
-bool adapterShows(std::int16_t adapter, std::int16_t driver) {
-  switch (adapter) {
-    case driverVga: return driver == driverVga || driver == driverEga || driver == driverCga;
-    case driverEga: return driver == driverEga || driver == driverCga;
-    default: return driver == adapter;
-  }
-}
-
 void resetSettings(graph::State& s) {
   s.pen = raster::Pen{s.maxColour, raster::kSolidLine, 1};
   s.lineStyle = lineSolid;
@@ -119,12 +109,6 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
                                        " is not known (1 CGA, 3 EGA, 7 Hercules, 9 VGA)");
     return graphDriverNumberInvalid;
   }
-  if (!adapterShows(adapter.driver, driver)) {
-    fail(graphNoAdapter, std::string("the ") + adapter.name + " adapter cannot show the " +
-                             name + " driver's modes");
-    return graphNoAdapter;
-  }
-
   graph::State& s = state();
   const std::string previousPath = s.path;
   s.path = std::string(path);

@@ -1,0 +1,552 @@
+// The graphics library through graph.h on the headless display: detection and modes of
+// every adapter, each GraphResult code, the defaults after InitGraph, the settings'
+// validation, fonts and their fallback, text drawing, and the trace lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display/display.h"
+#include "platform/display/trace.h"
+#include "platform/graph/font.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/graph_state.h"
+
+namespace feldwerk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GraphLibrary : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);  // the empty path means the run directory
+    use(AdapterSetting::Vga);
+  }
+  void TearDown() override {
+    InitGraphLibrary();
+    trace::close();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Starts the display layer afresh with an adapter (and a trace file).
+  void use(AdapterSetting adapter, const std::string& tracePath = "") {
+    InitGraphLibrary();
+    DisplaySettings s;
+    s.driver = &kHeadlessDisplay;
+    s.adapter = adapter;
+    s.tracePath = tracePath;
+    std::string why;
+    ASSERT_TRUE(display::configure(s, why)) << why;
+  }
+
+  std::int16_t start(std::int16_t driver, std::int16_t mode, const std::string& path = "") {
+    InitGraph(driver, mode, path);
+    return driver;
+  }
+
+  // A scratch directory holding copies of the named run-time files.
+  std::string scratch(std::initializer_list<const char*> files) {
+    dir_ = (fs::temp_directory_path() / ("feldwerk-graph-" + std::to_string(getpid()))).string();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* f : files) fs::copy_file(fs::path(FELDWERK_RUN_DIR) / f, fs::path(dir_) / f);
+    return dir_;
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(fs::path(dir_) / name, std::ios::binary) << bytes;
+  }
+
+  static const Framebuffer& fb() { return graph::state().fb; }
+  static int pixel(int x, int y) { return fb().row(y)[x]; }
+  static int countColour(int colour) {
+    int n = 0;
+    for (auto v : fb().pixels) n += v == colour;
+    return n;
+  }
+
+  std::string dir_;
+};
+
+struct AdapterCase {
+  const char* name;
+  AdapterSetting adapter;
+  std::int16_t driver, mode, maxX, maxY, colours;
+};
+
+class Detection : public GraphLibrary, public testing::WithParamInterface<AdapterCase> {};
+
+TEST_P(Detection, FindsTheAdapterAndStartsItsDefaultMode) {
+  const AdapterCase& c = GetParam();
+  use(c.adapter);
+  std::int16_t driver = driverDetect, mode = 99;
+  DetectGraph(driver, mode);
+  EXPECT_EQ(driver, c.driver);
+  EXPECT_EQ(mode, c.mode);
+  EXPECT_EQ(GraphResult(), graphOk);
+  ASSERT_EQ(start(driver, mode), c.driver) << GraphFailureText();
+  EXPECT_EQ(GraphResult(), graphOk);
+  EXPECT_EQ(GetMaxX(), c.maxX);
+  EXPECT_EQ(GetMaxY(), c.maxY);
+  EXPECT_EQ(fb().colours, c.colours);
+  // InitGraph with driver 0 detects by itself.
+  std::int16_t detect = driverDetect, any = 0;
+  InitGraph(detect, any, "");
+  EXPECT_EQ(detect, c.driver);
+  EXPECT_EQ(any, c.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, Detection,
+    testing::Values(AdapterCase{"Vga", AdapterSetting::Vga, 9, 2, 639, 479, 16},
+                    AdapterCase{"Ega", AdapterSetting::Ega, 3, 1, 639, 349, 16},
+                    AdapterCase{"Cga", AdapterSetting::Cga, 1, 4, 639, 199, 2},
+                    AdapterCase{"Hercules", AdapterSetting::Hercules, 7, 0, 719, 347, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GraphLibrary, EveryModeOfTheShippedDriversStarts) {
+  struct Mode {
+    std::int16_t driver, mode, width, height, colours;
+  };
+  for (const Mode& m : {Mode{1, 0, 320, 200, 4}, Mode{1, 3, 320, 200, 4}, Mode{1, 4, 640, 200, 2},
+                        Mode{3, 0, 640, 200, 16}, Mode{3, 1, 640, 350, 16},
+                        Mode{9, 0, 640, 200, 16}, Mode{9, 1, 640, 350, 16},
+                        Mode{9, 2, 640, 480, 16}, Mode{7, 0, 720, 348, 2}}) {
+    ASSERT_EQ(start(m.driver, m.mode), m.driver) << GraphFailureText();
+    EXPECT_EQ(fb().width, m.width);
+    EXPECT_EQ(fb().height, m.height);
+    EXPECT_EQ(fb().colours, m.colours);
+  }
+}
+
+TEST_F(GraphLibrary, NoAdapterFailsDetectionAndStart) {
+  use(AdapterSetting::None);
+  std::int16_t driver = 0, mode = 0;
+  DetectGraph(driver, mode);
+  EXPECT_EQ(driver, graphNoAdapter);
+  EXPECT_EQ(GraphResult(), graphNoAdapter);
+  EXPECT_EQ(start(driver, mode), graphNoAdapter);
+  EXPECT_EQ(start(driverVga, 2), graphNoAdapter);
+  EXPECT_EQ(GraphResult(), graphNoAdapter);
+  EXPECT_FALSE(display::isOpen());
+}
+
+struct StartFailure {
+  const char* name;
+  std::int16_t driver, mode;
+  const char* driverFile;  // contents of EGAVGA.DRV in the scratch directory; nullptr: none
+  std::int16_t code;
+  const char* says;  // part of GraphFailureText
+};
+
+class FailedStart : public GraphLibrary, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(FailedStart, PutsTheCodeIntoTheDriverAndDrawsNothing) {
+  const StartFailure& c = GetParam();
+  const std::string dir = scratch({});
+  if (c.driverFile) write("EGAVGA.DRV", c.driverFile);
+  std::int16_t driver = c.driver, mode = c.mode;
+  InitGraph(driver, mode, dir);
+  EXPECT_EQ(driver, c.code);
+  EXPECT_EQ(mode, c.mode);
+  EXPECT_EQ(GraphResult(), c.code);
+  EXPECT_EQ(GraphResult(), graphOk) << "reading the result resets it";
+  EXPECT_NE(std::string(GraphFailureText()).find(c.says), std::string::npos) << GraphFailureText();
+  EXPECT_FALSE(display::isOpen());
+  Line(0, 0, 10, 10);
+  EXPECT_EQ(GraphResult(), graphNotInitialized);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FailedStart,
+    testing::Values(
+        StartFailure{"DriverFileMissing", 9, 2, nullptr, graphDriverNotFound, "EGAVGA.DRV not found"},
+        StartFailure{"DriverFileMalformed", 9, 2, "feldwerk driver 1\nname EGAVGA\nmode 9 2 640\n",
+                     graphDriverInvalid, "line 3"},
+        StartFailure{"DriverFileOfAnotherDriver", 9, 2,
+                     "feldwerk driver 1\nname CGA\nmode 9 2 640 480 16 1/1 VGA\n",
+                     graphDriverInvalid, "describes the CGA driver"},
+        StartFailure{"ModeNotOffered", 9, 3, "feldwerk driver 1\nname EGAVGA\nmode 9 2 640 480 16 1/1 VGA\n",
+                     graphModeInvalid, "no mode 3 for driver 9"},
+        StartFailure{"ModeOfTheOtherAdapter", 3, 2,
+                     "feldwerk driver 1\nname EGAVGA\nmode 9 2 640 480 16 1/1 VGA\n",
+                     graphModeInvalid, "no mode 2 for driver 3"},
+        StartFailure{"UnknownDriverNumber", 2, 0, nullptr, graphDriverNumberInvalid, "2 is not known"},
+        StartFailure{"NegativeDriverNumber", -7, 0, nullptr, graphDriverNumberInvalid, "-7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GraphLibrary, AFailedStartLeavesTheRunningModeAsItWas) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  EXPECT_EQ(start(driverVga, 7), graphModeInvalid);
+  EXPECT_TRUE(display::isOpen());
+  EXPECT_EQ(GetMaxY(), 479);
+  Bar(0, 0, 3, 3);
+  EXPECT_EQ(GraphResult(), graphModeInvalid);
+  EXPECT_EQ(pixel(3, 3), 15);
+}
+
+TEST_F(GraphLibrary, DefaultsAfterInitGraph) {
+  for (const auto& [driver, mode, top] : {std::tuple{9, 2, 15}, std::tuple{1, 4, 1}}) {
+    ASSERT_EQ(start(static_cast<std::int16_t>(driver), static_cast<std::int16_t>(mode)), driver);
+    // Change everything, then start again: the defaults come back.
+    SetColor(2);
+    SetLineStyle(lineDotted, 0, 3);
+    SetFillStyle(fillEmpty, 0);
+    SetTextStyle(fontBitmap, 1, 4);
+    MoveTo(50, 50);
+    ASSERT_EQ(start(static_cast<std::int16_t>(driver), static_cast<std::int16_t>(mode)), driver);
+
+    EXPECT_EQ(countColour(0), fb().width * fb().height) << "the screen starts cleared";
+    EXPECT_EQ(GetBkColor(), 0);
+    TextSettings t;
+    t.font = 9;
+    GetTextSettings(t);
+    EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize, t.horizontal, t.vertical),
+              std::tuple(0, 0, 1, justifyLeft, justifyTop));
+    Line(0, 20, 99, 20);  // solid, thin, highest colour
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(pixel(x, 20), top) << x;
+    EXPECT_EQ(pixel(0, 19) + pixel(0, 21), 0);
+    Bar(0, 30, 9, 39);  // solid fill in the highest colour
+    EXPECT_EQ(countColour(top), 100 + 100);
+    OutText("\xdb");  // the full block, at (0, 0)
+    EXPECT_EQ(pixel(0, 0), top);
+    EXPECT_EQ(pixel(7, 7), top);
+    EXPECT_EQ(pixel(8, 8), 0);
+    EXPECT_EQ(GraphResult(), graphOk);
+  }
+}
+
+TEST_F(GraphLibrary, SetFillStyleRefusesWhatTheModeCannotShow) {
+  struct Case {
+    std::int16_t driver, mode, pattern, colour, code;
+  };
+  for (const Case& c : {Case{9, 2, 1, 15, graphOk}, Case{9, 2, 11, 3, graphOk},
+                        Case{9, 2, 12, 3, graphInvalidArgument},
+                        Case{9, 2, -1, 3, graphInvalidArgument},
+                        Case{9, 2, 1, 16, graphInvalidArgument},
+                        Case{9, 2, 1, -1, graphInvalidArgument}, Case{1, 4, 1, 1, graphOk},
+                        Case{1, 4, 1, 4, graphInvalidArgument},
+                        Case{1, 4, 1, 15, graphInvalidArgument}, Case{1, 0, 1, 3, graphOk},
+                        Case{1, 0, 1, 4, graphInvalidArgument}}) {
+    ASSERT_EQ(start(c.driver, c.mode), c.driver);
+    SetFillStyle(fillSolid, 0);  // a known fill to compare with
+    SetFillStyle(c.pattern, c.colour);
+    EXPECT_EQ(GraphResult(), c.code) << c.pattern << " " << c.colour;
+    Bar(0, 0, 7, 7);
+    if (c.code != graphOk) {
+      EXPECT_EQ(countColour(0), fb().width * fb().height) << "the refused fill changed nothing";
+    } else if (c.pattern == fillSolid) {
+      EXPECT_EQ(pixel(4, 4), c.colour);
+    }
+  }
+}
+
+TEST_F(GraphLibrary, ColoursAboveTheHighestAreDrawnInTheHighest) {
+  struct Case {
+    std::int16_t driver, mode, colour, drawn;
+  };
+  for (const Case& c : {Case{9, 2, 14, 14}, Case{9, 2, 20, 15}, Case{9, 2, -3, 15},
+                        Case{1, 4, 0, 0}, Case{1, 4, 1, 1}, Case{1, 4, 15, 1},
+                        Case{1, 1, 2, 2}, Case{1, 1, 9, 3}}) {
+    ASSERT_EQ(start(c.driver, c.mode), c.driver);
+    SetFillStyle(fillSolid, 0);
+    Bar(0, 0, 9, 9);
+    SetColor(c.colour);
+    Line(0, 5, 9, 5);
+    EXPECT_EQ(pixel(5, 5), c.drawn) << "driver " << c.driver << " colour " << c.colour;
+  }
+}
+
+TEST_F(GraphLibrary, LineStylesAndTheirRefusals) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  SetLineStyle(lineDotted, 0, 1);
+  Line(0, 0, 7, 0);
+  SetLineStyle(4, static_cast<std::int16_t>(0xA000), 1);  // user pattern: 1 0 1 0 0 ...
+  Line(0, 1, 7, 1);
+  SetLineStyle(9, 0, 1);
+  SetLineStyle(lineSolid, 0, 2);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  Line(0, 2, 7, 2);  // still the user pattern
+  std::string rows;
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 8; ++x) rows += pixel(x, y) ? '#' : '.';
+    rows += '/';
+  }
+  EXPECT_EQ(rows, "##..##../#.#...../#.#...../");
+}
+
+TEST_F(GraphLibrary, FiguresClipAndRefuseNegativeRadii) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  Circle(320, 240, -1);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  PieSlice(320, 240, 0, 90, -40);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  EXPECT_EQ(countColour(0), 640 * 480);
+  Circle(-32768, -32768, 32767);
+  PieSlice(32767, 32767, -32768, 32767, 32767);
+  SetFillStyle(fillEmpty, 0);
+  Bar3D(-32768, 32767, 32767, -32768, 32767, true);
+  Bar3D(600, 400, 700, 500, -32768, false);
+  Line(-32768, 240, 32767, 240);
+  EXPECT_EQ(GraphResult(), graphOk);
+  EXPECT_EQ(pixel(0, 240), 15);
+  EXPECT_EQ(pixel(639, 240), 15);
+}
+
+TEST_F(GraphLibrary, Bar3DFrontFaceFilledAndDepthRisingToTheRight) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  SetFillStyle(fillSolid, 2);
+  SetColor(9);
+  Bar3D(110, 150, 10, 100, 40, false);  // corners in any order
+  EXPECT_EQ(pixel(60, 125), 2) << "front face filled";
+  EXPECT_EQ(pixel(10, 100), 9);
+  EXPECT_EQ(pixel(110, 150), 9) << "front face outlined";
+  // Depth 40 rises 30 on a square-pixel screen: the back edge runs at x = 150 from y = 120
+  // to y = 70; the receding edges start at the front's right corners.
+  EXPECT_EQ(pixel(150, 120), 9);
+  EXPECT_EQ(pixel(150, 70), 9);
+  EXPECT_EQ(pixel(130, 135), 9);
+  EXPECT_EQ(pixel(130, 85), 0) << "no top: the upper right edge stays open";
+  EXPECT_EQ(pixel(80, 70), 0);
+  Bar3D(110, 150, 10, 100, 40, true);
+  EXPECT_EQ(pixel(130, 85), 9);
+  EXPECT_EQ(pixel(30, 85), 9);
+  EXPECT_EQ(pixel(80, 70), 9) << "the top's back edge";
+}
+
+TEST_F(GraphLibrary, CirclesAreRoundOnEveryAdapter) {
+  struct Case {
+    std::int16_t driver, mode, verticalRadius;
+  };
+  for (const Case& c : {Case{9, 2, 40}, Case{3, 1, 29}, Case{1, 4, 17}, Case{7, 0, 26}}) {
+    ASSERT_EQ(start(c.driver, c.mode), c.driver);
+    Circle(100, 100, 40);
+    EXPECT_EQ(pixel(140, 100), fb().colours - 1);
+    EXPECT_EQ(pixel(60, 100), fb().colours - 1);
+    EXPECT_EQ(pixel(100, 100 - c.verticalRadius), fb().colours - 1) << c.driver;
+    EXPECT_EQ(pixel(100, 100 + c.verticalRadius), fb().colours - 1) << c.driver;
+    EXPECT_EQ(pixel(100, 99 - c.verticalRadius), 0) << c.driver;
+  }
+}
+
+TEST_F(GraphLibrary, OutsideGraphicsModeNothingIsDrawnAndTheResultSaysSo) {
+  for (auto draw : std::initializer_list<void (*)()>{
+           [] { Line(0, 0, 1, 1); }, [] { Rectangle(0, 0, 1, 1); }, [] { Circle(5, 5, 2); },
+           [] { PieSlice(5, 5, 0, 90, 2); }, [] { Bar(0, 0, 1, 1); },
+           [] { Bar3D(0, 5, 5, 0, 2, true); }, [] { OutText("x"); }}) {
+    draw();
+    EXPECT_EQ(GraphResult(), graphNotInitialized);
+  }
+  EXPECT_EQ(GetMaxX(), 0);
+  CloseGraph();  // harmless
+  EXPECT_EQ(GraphResult(), graphOk);
+}
+
+// The bitmap font: each glyph bit a size x size block, text advancing 8 * size.
+TEST_F(GraphLibrary, BitmapTextMagnifiesAndAdvances) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  for (std::int16_t size : {1, 2, 3}) {
+    SetFillStyle(fillSolid, 0);
+    Bar(0, 0, 639, 479);
+    SetTextStyle(fontBitmap, 0, size);
+    EXPECT_EQ(TextWidth("9"), 8 * size);
+    EXPECT_EQ(TextWidth("Feld"), 32 * size);
+    EXPECT_EQ(TextHeight("whatever"), 8 * size);
+    MoveTo(5, 7);
+    OutText("A");
+    OutText("g\x81");  // continues where "A" ended
+    const std::string text = "Ag\x81";
+    for (std::size_t i = 0; i < text.size(); ++i)
+      for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+          const bool on = font::kBitmap8x8[static_cast<unsigned char>(text[i])][r] & (0x80 >> c);
+          const int x = 5 + (static_cast<int>(i) * 8 + c) * size, y = 7 + r * size;
+          ASSERT_EQ(pixel(x, y), on ? 15 : 0) << "char " << i << " row " << r << " col " << c;
+          ASSERT_EQ(pixel(x + size - 1, y + size - 1), on ? 15 : 0);
+        }
+  }
+  SetTextStyle(fontBitmap, 0, 0);
+  EXPECT_EQ(TextWidth("99"), 16) << "size 0 measures and draws as size 1";
+  SetTextStyle(fontBitmap, 0, 25);
+  TextSettings t;
+  GetTextSettings(t);
+  EXPECT_EQ(t.charSize, 10);
+}
+
+TEST_F(GraphLibrary, VerticalTextIsHorizontalTextTurnedAQuarterLeft) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  for (std::int16_t font : {fontBitmap, fontSans}) {
+    SetFillStyle(fillSolid, 0);
+    Bar(0, 0, 639, 479);
+    SetTextStyle(font, 0, 1);
+    const int w = TextWidth("Ab"), h = TextHeight("Ab");
+    MoveTo(100, 20);
+    OutText("Ab");
+    SetTextStyle(font, 1, 1);
+    MoveTo(300, 200);
+    OutText("Ab");
+    int on = 0;
+    for (int ty = 0; ty < h; ++ty)
+      for (int tx = 0; tx < w; ++tx) {
+        ASSERT_EQ(pixel(100 + tx, 20 + ty), pixel(300 + ty, 200 - tx)) << font << ": " << tx << "," << ty;
+        on += pixel(100 + tx, 20 + ty) != 0;
+      }
+    EXPECT_GT(on, 10) << font;
+  }
+}
+
+TEST_F(GraphLibrary, StrokedFontsLoadOnceAndMeasure) {
+  const std::string dir = scratch({"EGAVGA.DRV", "SANS.FNT", "LITT.FNT"});
+  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
+  SetTextStyle(fontSans, 0, 2);
+  EXPECT_EQ(GraphResult(), graphOk) << GraphFailureText();
+  TextSettings t;
+  GetTextSettings(t);
+  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(3, 0, 2));
+  const int width2 = TextWidth("Feldwerk");
+  EXPECT_GT(width2, 0);
+  EXPECT_GT(TextHeight("Y"), 0);
+  SetTextStyle(fontSans, 0, 4);
+  EXPECT_NEAR(TextWidth("Feldwerk"), 2 * width2, 8);
+  MoveTo(10, 10);
+  OutText("Feldwerk");
+  EXPECT_GT(countColour(15), 50);
+
+  // Loaded fonts stay until CloseGraph: the file is not read again.
+  fs::remove(fs::path(dir) / "SANS.FNT");
+  SetTextStyle(fontSmall, 0, 1);
+  SetTextStyle(fontSans, 0, 1);
+  EXPECT_EQ(GraphResult(), graphOk);
+  CloseGraph();
+  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
+  SetTextStyle(fontSans, 0, 1);
+  EXPECT_EQ(GraphResult(), graphFontNotFound);
+}
+
+struct FontFailure {
+  const char* name;
+  std::int16_t font, direction, size;
+  const char* sansFile;  // contents of SANS.FNT; nullptr: none
+  std::int16_t code;
+};
+
+class FontFallback : public GraphLibrary, public testing::WithParamInterface<FontFailure> {};
+
+TEST_P(FontFallback, GivesFontZeroSizeOneInTheRequestedDirection) {
+  const FontFailure& c = GetParam();
+  const std::string dir = scratch({"EGAVGA.DRV"});
+  if (c.sansFile) write("SANS.FNT", c.sansFile);
+  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
+  SetTextStyle(fontBitmap, 0, 3);
+  SetTextStyle(c.font, c.direction, c.size);
+  EXPECT_EQ(GraphResult(), c.code);
+  TextSettings t;
+  GetTextSettings(t);
+  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(0, c.direction, 1));
+  EXPECT_EQ(TextWidth("9"), 8);
+  if (c.code != graphFontNumberInvalid) {
+    EXPECT_NE(std::string(GraphFailureText()).find("SANS.FNT"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FontFallback,
+    testing::Values(FontFailure{"FileMissing", fontSans, 0, 2, nullptr, graphFontNotFound},
+                    FontFailure{"FileMissingVertical", fontSans, 1, 4, nullptr, graphFontNotFound},
+                    FontFailure{"FileMalformed", fontSans, 0, 2, "FWSF\x01", graphFontInvalid},
+                    FontFailure{"FileEmpty", fontSans, 1, 2, "", graphFontInvalid},
+                    FontFailure{"NumberAboveFour", 5, 1, 2, nullptr, graphFontNumberInvalid},
+                    FontFailure{"NegativeNumber", -1, 0, 2, nullptr, graphFontNumberInvalid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GraphLibrary, SetTextStyleRefusesDirectionAndSizeItCannotDraw) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  SetTextStyle(fontBitmap, 0, 2);
+  SetTextStyle(fontBitmap, 2, 1);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  SetTextStyle(fontBitmap, 0, -1);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  TextSettings t;
+  GetTextSettings(t);
+  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(0, 0, 2));
+}
+
+std::vector<std::string> lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+TEST_F(GraphLibrary, EveryOperationWritesItsTraceLineAsItReturns) {
+  const std::string dir = scratch({});
+  const std::string tracePath = dir + "/trace.txt";
+  use(AdapterSetting::Vga, tracePath);
+  std::int16_t driver = 0, mode = 0;
+  DetectGraph(driver, mode);
+  InitGraph(driver, mode, "");
+  GraphResult();
+  GetMaxX();
+  GetMaxY();
+  SetColor(3);
+  SetLineStyle(lineDotted, 1, 1);
+  Line(0, 14, 639, 14);
+  Rectangle(0, 0, 639, 479);
+  Circle(97, 197, 40);
+  PieSlice(136, 70, 30, 330, 40);
+  Bar3D(96, 168, 496, 126, 50, true);
+  SetTextStyle(fontBitmap, 0, 1);
+  TextWidth("9");
+  TextHeight("Y");
+  SetFillStyle(fillSolid, 0);
+  TextSettings t;
+  GetTextSettings(t);
+  Bar(8, 56, 136, 64);
+  MoveTo(17, 57);
+  OutText("Status \"\x81\"");
+  GetBkColor();
+  SetFillStyle(12, 0);
+  GraphResult();
+  GraphFailureText();  // not traced
+  std::int16_t vga = driverVga, badMode = 7;
+  InitGraph(vga, badMode, "");
+  SetTextStyle(7, 1, 2);
+  CloseGraph();
+  InitGraphLibrary();  // not traced
+  trace::close();
+  EXPECT_EQ(lines(tracePath), (std::vector<std::string>{
+                                  "DetectGraph -> 9 2",
+                                  "InitGraph 9 2 \"\" -> 9 2",
+                                  "GraphResult -> 0",
+                                  "GetMaxX -> 639",
+                                  "GetMaxY -> 479",
+                                  "SetColor 3",
+                                  "SetLineStyle 1 1 1",
+                                  "Line 0 14 639 14",
+                                  "Rectangle 0 0 639 479",
+                                  "Circle 97 197 40",
+                                  "PieSlice 136 70 30 330 40",
+                                  "Bar3D 96 168 496 126 50 true",
+                                  "SetTextStyle 0 0 1",
+                                  "TextWidth \"9\" -> 8",
+                                  "TextHeight \"Y\" -> 8",
+                                  "SetFillStyle 1 0",
+                                  "GetTextSettings -> 0 0 1 0 2",
+                                  "Bar 8 56 136 64",
+                                  "MoveTo 17 57",
+                                  "OutText \"Status \\\"\\x81\\\"\"",
+                                  "GetBkColor -> 0",
+                                  "SetFillStyle 12 0",
+                                  "GraphResult -> -11",
+                                  "InitGraph 9 7 \"\" -> -10 7",
+                                  "SetTextStyle 7 1 2",
+                                  "CloseGraph",
+                              }));
+}
+
+}  // namespace
+}  // namespace feldwerk
