@@ -148,6 +148,12 @@ TEST(FontSample, WritesASheetOfEveryFontAtTheSizesInUse) {
   canvas.strokeText(trip, 3, 380, 400, accents.substr(0, 12));
   canvas.strokeText(sans, 3, 8, 440, accents.substr(0, 16));
   canvas.strokeText(trip, 3, 330, 440, accents.substr(16));
+  const std::string greek = "\xE0\xE1\xE2\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEA\xEB\xED\xEE";
+  canvas.colour = 14;
+  canvas.strokeText(litt, 4, 420, 300 + 32, greek);
+  canvas.strokeText(sans, 2, 8, 356, greek);
+  canvas.strokeText(trip, 2, 220, 356, greek);
+  canvas.strokeText(goth, 2, 420, 356, greek);
 
   const std::string base = std::string(FELDWERK_RUN_DIR) + "/../font_sample";
   canvas.writePng(base + ".png", 1);

@@ -159,15 +159,20 @@ TEST(StrokeFontLoader, ReportsMissingUnreadableAndOversizedFiles) {
   std::filesystem::remove(big);
 }
 
-TEST(StrokeFontLoader, ShippedFontsHaveAllPrintableAsciiAndTheAccentedLetters) {
+TEST(StrokeFontLoader, ShippedFontsHavePrintableAsciiAccentedLettersAndGreek) {
   for (const char* name : {"TRIP.FNT", "LITT.FNT", "SANS.FNT", "GOTH.FNT"}) {
     const StrokeFont font = shipped(name);
     for (int c = 33; c < 127; ++c) EXPECT_GT(font.glyphs[c].count, 0) << name << " " << c;
     EXPECT_GT(font.glyphs[' '].width, 0) << name;
-    for (const char* accented : {"\x84", "\x94", "\x81", "\x8E", "\x99", "\x9A", "\x82", "\xA4"}) {
-      const std::uint8_t code = std::uint8_t(accented[0]);
-      EXPECT_GT(font.glyphs[code].count, 0) << name << " " << int(code);
-    }
+    // Umlauts, acute, tilde, and the Greek beta that code page 437 gives for the sharp s.
+    for (const int code : {0x84, 0x94, 0x81, 0x8E, 0x99, 0x9A, 0x82, 0xA4, 0xE1})
+      EXPECT_GT(font.glyphs[code].count, 0) << name << " " << code;
+    // An accented letter advances like its base letter, unless its mark is wider.
+    EXPECT_GE(font.glyphs[0x84].width, font.glyphs['a'].width) << name;
+    EXPECT_GT(font.glyphs[0x84].count, font.glyphs['a'].count) << name;
+    // The box drawing and shades are absent: they draw nothing and advance like a blank.
+    EXPECT_EQ(font.glyphs[0xDB].count, 0) << name;
+    EXPECT_EQ(font.glyphs[0xDB].width, font.glyphs[' '].width) << name;
   }
 }
 

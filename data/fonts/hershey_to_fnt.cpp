@@ -1,6 +1,6 @@
 // hershey_to_fnt: builds a stroked font file of the graphics library from Hershey font data.
 //
-//   hershey_to_fnt OUTPUT.FNT FONT.jhf XSCALE YSCALE
+//   hershey_to_fnt OUTPUT.FNT FONT.jhf XSCALE YSCALE [GREEK.jhf=sound|place]
 //
 // Reads one font of the Hershey text format (one glyph per record: a 5-digit number, a
 // 3-digit count of coordinate pairs, then the pairs as letters offset from 'R', the first
@@ -18,7 +18,10 @@
 // dieresis two full stops, acute and grave "/" and "\" reduced, circumflex a "v" reduced and
 // turned over, tilde a reduced "~", ring a reduced "o", cedilla a comma below; an "i" drops
 // its dot (the strokes above its stem) before it takes a mark. Codes of the upper half that
-// the data cannot give (the symbols, Greek, the box drawing, "ß") stay absent.
+// With a Hershey Greek font (its Latin letters stand for the Greek ones, in one of two
+// layouts, see kGreek) the Greek letters of code page 437 are taken from it, and so is its "ß",
+// which the code page draws as a beta. Codes of the upper half that the data cannot give
+// (the other symbols, the box drawing and shades) stay absent.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -226,6 +229,17 @@ class Composer {
   int xHeightTop_, baseline_;
 };
 
+// Code page 437's Greek letters, with the Latin letter that stands for each in the two
+// layouts of the Hershey Greek fonts: by sound ("G" Gamma, "Q" Theta, "W" Omega) in the
+// simplex one, by place in the alphabet ("C" Gamma, "H" Theta, "X" Omega) in the complex one.
+constexpr struct {
+  int code;
+  char bySound, byPlace;
+} kGreek[] = {{0xE0, 'a', 'a'}, {0xE1, 'b', 'b'}, {0xE2, 'G', 'C'}, {0xE3, 'p', 'p'},
+              {0xE4, 'S', 'R'}, {0xE5, 's', 'r'}, {0xE6, 'm', 'l'}, {0xE7, 't', 's'},
+              {0xE8, 'F', 'U'}, {0xE9, 'Q', 'H'}, {0xEA, 'W', 'X'}, {0xEB, 'd', 'd'},
+              {0xED, 'f', 'u'}, {0xEE, 'e', 'e'}};
+
 void put16(std::string& out, int v) {
   out += char(v & 0xFF);
   out += char(v >> 8 & 0xFF);
@@ -234,8 +248,10 @@ void put16(std::string& out, int v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: hershey_to_fnt OUTPUT.FNT FONT.jhf XSCALE YSCALE\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(
+        stderr,
+        "usage: hershey_to_fnt OUTPUT.FNT FONT.jhf XSCALE YSCALE [GREEK.jhf=sound|place]\n");
     return 2;
   }
   const int xScale = std::atoi(argv[3]), yScale = std::atoi(argv[4]);
@@ -263,6 +279,20 @@ int main(int argc, char** argv) {
   for (const Composite& c : kComposites) {
     glyphs[c.code] = composer.compose(c);
     mendBounds(glyphs[c.code], c.code);  // a mark may be wider than a narrow letter
+  }
+
+  if (argc == 6) {
+    std::string path = argv[5];
+    const auto eq = path.rfind('=');
+    const std::string layout = eq == std::string::npos ? "" : path.substr(eq + 1);
+    if (layout != "sound" && layout != "place")
+      fail("name the Greek layout: GREEK.jhf=sound or =place");
+    path.resize(eq);
+    const std::vector<Glyph> greek = readHershey(path);
+    for (const auto& [code, bySound, byPlace] : kGreek) {
+      glyphs[code] = greek[(layout == "sound" ? bySound : byPlace) - 32];
+      mendBounds(glyphs[code], code);
+    }
   }
 
   // Glyph records and points, coordinates moved to the cell's left edge and the top line.
