@@ -28,8 +28,9 @@ struct LineSink {
 // Stroked fonts. A glyph is a run of points; a point with the pen up starts a new stroke,
 // one with the pen down draws a line from the point before. Coordinates are font units,
 // x from the glyph's left edge (0 to its advance), y downwards from the font's top line,
-// the top of the capitals; the baseline lies at y = top. Marks above capitals reach above
-// the top line, descenders below the baseline.
+// the top of its tallest letter or digit (the capitals, or the dot of an "i" where that
+// stands higher); the baseline lies at y = top. Marks above capitals reach above the top
+// line, descenders below the baseline.
 struct StrokeGlyph {
   std::uint32_t first = 0;  // index of its first point in StrokeFont::points
   std::uint16_t count = 0;  // number of points; 0 for a blank or an absent glyph
@@ -42,7 +43,7 @@ struct StrokePoint {
 };
 
 struct StrokeFont {
-  std::int16_t top = 0;  // font units from the top line down to the baseline: height of capitals
+  std::int16_t top = 0;      // font units from the top line down to the baseline
   std::int16_t descent = 0;  // font units below the baseline
   // Magnification at size 1: pixels per font unit, in 1/256. A size n text is n times as large.
   std::int16_t xScale = 0, yScale = 0;
