@@ -173,6 +173,7 @@ TEST(DisplayInit, StartsWithTheEnvironmentsSettingsOnce) {
   display::init();
   EXPECT_EQ(display::settings().adapter, AdapterSetting::Hercules);
   EXPECT_EQ(display::keys().size(), 1u);
+  for (const char* name : {"FELDWERK_DISPLAY", "FELDWERK_ADAPTER", "FELDWERK_KEYS"}) unsetenv(name);
 }
 
 }  // namespace
