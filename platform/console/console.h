@@ -19,9 +19,11 @@
 
 namespace feldwerk {
 
-// Reads the platform settings, chooses the display and fills the key queue from the key
-// script. Called once at program start. A key script that cannot be read ends the program
-// here with a message on standard error and exit code 2.
+// Reads the platform settings, chooses the display, starts the trace and fills the key
+// queue from the key script (display::init). Called once at program start; writes no
+// trace line of its own. A setting that cannot be used (an unknown value, a key script
+// that cannot be read, a trace file that cannot be opened) ends the program here with a
+// message on standard error and exit code 2.
 void InitConsole();
 
 // True when a key is waiting, the second half of an extended key and a Ctrl-Break
