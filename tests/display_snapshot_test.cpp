@@ -108,7 +108,8 @@ TEST_F(SnapshotTest, SixteenColourScreenReadsBackPixelForPixel) {
     EXPECT_EQ(png.bitDepth, 8);
     EXPECT_EQ(png.paletteSize, 16);
     expectSamePicture(fb, png);
-    EXPECT_FALSE(fs::exists(dir_ / "screen.png.part"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+        << "a temporary file left behind";
   }
 }
 
@@ -157,7 +158,9 @@ TEST_F(SnapshotTest, ReportsAPathThatCannotBeWrittenAndLeavesNoFile) {
   EXPECT_FALSE(WriteSnapshotPng(screen(8, 8, 16), dir_.string(), why)) << "a folder's name";
   EXPECT_FALSE(why.empty());
   EXPECT_TRUE(fs::is_directory(dir_));
-  EXPECT_FALSE(fs::exists(dir_.string() + ".part"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 0);
+  EXPECT_FALSE(fs::exists(dir_.string() + "." + std::to_string(getpid()) + ".part"))
+      << "a temporary file left behind";
 }
 
 TEST_F(SnapshotTest, RefusesAScreenWithoutPixels) {

@@ -1,4 +1,4 @@
-// The display layer's common part: the chosen display, the open screen, the key queue,
+// The display layer's shared core: the chosen display, the open screen, the key queue,
 // the clock, and the program's ends (normal, Ctrl-Break, key script exhausted).
 //
 // Relies on the DisplayDriver table of the chosen display, the trace writer and the

@@ -5,6 +5,7 @@
 // The image goes to a temporary file beside the target that is renamed into place, so a
 // failed write never leaves a half PNG under the asked-for name.
 #include <png.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -96,7 +97,8 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
   for (int y = 0; y < fb.height; ++y)
     rows[y] = indices.data() + static_cast<std::size_t>(y) * fb.width;
 
-  std::string temporary = path + ".part";
+  // Named after the process, so that two programs writing one snapshot never share it.
+  std::string temporary = path + "." + std::to_string(getpid()) + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
     why = "cannot create " + temporary + ": " + std::strerror(errno);
