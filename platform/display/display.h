@@ -106,6 +106,8 @@ bool waitForKeys(int timeoutMs);
 // exhausted" on standard error, exit code 3.
 [[noreturn]] void exitKeysExhausted();
 
+// Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
+// and without a screen nothing sounds.
 void tone(unsigned hertz);
 // A wait of the console layer: presents the screen, then waits in real time or, on the
 // virtual clock, advances the clock and returns at once.
