@@ -135,7 +135,9 @@ TEST(DemoProgram, CgaDrawsInColour15WithoutGrid) {
   // Up to the closing texts every drawing colour is 15; the grid's dotted lines are gone.
   for (const std::string& line : run.trace) {
     if (line == "SetTextStyle 1 0 2") break;
-    if (line.rfind("SetColor ", 0) == 0) EXPECT_EQ(line, "SetColor 15");
+    if (line.rfind("SetColor ", 0) == 0) {
+      EXPECT_EQ(line, "SetColor 15");
+    }
     EXPECT_NE(line, "SetLineStyle 1 1 1");
   }
   ASSERT_TRUE(run.hasSnapshot);
