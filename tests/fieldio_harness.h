@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -30,8 +31,10 @@
 
 namespace feldwerk::testing {
 
+// A file of this test process: ctest runs test programs side by side.
 inline std::string tempPath(std::string_view name) {
-  return std::string(::testing::TempDir()) + "feldwerk_fieldio_" + std::string(name);
+  return std::string(::testing::TempDir()) + "feldwerk_fieldio_" + std::to_string(getpid()) + "_" +
+         std::string(name);
 }
 
 // Opens the graphics mode; false with a failure message when it cannot start.

@@ -22,6 +22,10 @@ struct KeyCase {
   EditCode code;
   std::uint8_t ch;
 };
+// Test names carry the case; a failure names it by its name alone.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeyReaderTest : public FieldTest, public ::testing::WithParamInterface<KeyCase> {};
 

@@ -35,6 +35,10 @@ struct GeometryCase {
   const char* bar;
   const char* moveTo;
 };
+// Test names carry the case; a failure names it by its name alone.
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PainterGeometryTest : public FieldTest, public ::testing::WithParamInterface<GeometryCase> {};
 

@@ -64,6 +64,10 @@ struct RealCase {
   Real6 min = RealMin;
   Real6 max = RealMax;
 };
+// Test names carry the case; a failure names it by its name alone.
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const Real6 kBefore = real6(7.25);
 constexpr std::uint16_t kWidth = 60;

@@ -134,7 +134,7 @@ TEST(FixedFieldText, BoundsOfTheFixedPointRange) {
   EXPECT_EQ(fixedFieldText(nearest1Em11, 10).view(), "1.0000E-11");
   EXPECT_EQ(fixedFieldText(nextUp(nearest1Em11), 10).view(), " .00000000");
   EXPECT_EQ(fixedFieldText(nextUp(nearest1Em11), 13).view(), " .00000000001");
-  EXPECT_EQ(fixedFieldText(negative(nearest1Em11), 10).view(), "-1.0000E-11");
+  EXPECT_EQ(fixedFieldText(negative(nearest1Em11), 10).view(), "-1.000E-11");
   EXPECT_EQ(fixedFieldText(negative(nextUp(nearest1Em11)), 13).view(), "-.00000000001");
   EXPECT_EQ(fixedFieldText(exactly1E11, 10).view(), "1.00000E11");
   EXPECT_EQ(fixedFieldText(negative(exactly1E11), 10).view(), "-1.0000E11");

@@ -24,6 +24,10 @@ struct EditCase {
   // The texts of the open field's paints, then the closing paint's text.
   std::vector<std::string> paints;
 };
+// Test names carry the case; a failure names it by its name alone.
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class TextEditorTest : public FieldTest, public ::testing::WithParamInterface<EditCase> {};
 

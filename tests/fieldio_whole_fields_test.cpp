@@ -24,6 +24,10 @@ struct WholeCase {
   EditCode code;
   std::int32_t after;  // the value afterwards; every case starts from kBefore
 };
+// Test names carry the case; a failure names it by its name alone.
+void PrintTo(const WholeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 constexpr std::int32_t kBefore = 27;
 
