@@ -17,7 +17,8 @@
 // Accented letters are composed of glyphs of the same font, so the marks match its weight:
 // dieresis two full stops, acute and grave "/" and "\" reduced, circumflex a "v" reduced and
 // turned over, tilde a reduced "~", ring a reduced "o", cedilla a comma below; an "i" drops
-// its dot (the strokes above its stem) before it takes a mark. Codes of the upper half that
+// its dot (the strokes above its stem) before it takes a mark.
+//
 // With a Hershey Greek font (its Latin letters stand for the Greek ones, in one of two
 // layouts, see kGreek) the Greek letters of code page 437 are taken from it, and so is its "ß",
 // which the code page draws as a beta. Codes of the upper half that the data cannot give
