@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The window tests: the test program in a real window on a virtual X server of its own,
+# driven by real key events (xdotool), against the headless program given the same keys.
+#
+# Usage: tests/window/run.sh BUILD-DIR   (the folder holding run/feldwerk-demo)
+#
+# For each case the headless program runs twice with the case's keys as a key script:
+# without the last key (it stops where it waits for that key, leaving its snapshot) and
+# with it (leaving exit code, trace and snapshot). Then the program runs in a window and
+# the same keys are typed; the case passes when
+#   - the window is titled "feldwerk" and shows the mode at twice its width, in 4:3
+#     proportions (on this 1600 x 1200 screen every mode fits twice: 1280 x 960 for the
+#     640-pixel modes, 1440 x 1080 for Hercules),
+#   - the window shows the headless snapshot (sampled down to the mode's size) where the
+#     program waits for the first key (unless the keys are typed during the animation),
+#     and again where it waits for the last one,
+#   - after the last key (or after closing the window) the exit code, the trace (less its
+#     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
+#     the exit code is the one the case expects.
+# Then the in-process window tests (tests/window_display_test) run on the same server:
+# every key's code, keys during waits, Ctrl-Break during a read, the tone.
+#
+# WINDOW_CASES="NAME ..." runs only the cases named (and the in-process tests).
+# What a failed case left (screenshots, traces, snapshots) stays in BUILD-DIR/window-tests.
+# Exits non-zero when any check fails or the tools are missing.
+set -euo pipefail
+
+[ $# -eq 1 ] || {
+  echo "usage: $0 BUILD-DIR" >&2
+  exit 2
+}
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/window/lib.sh
+source "$here/lib.sh"
+
+build=$(cd "$1" && pwd) || window_die "no build folder $1"
+run_dir="$build/run"
+[ -x "$run_dir/feldwerk-demo" ] || window_die "$run_dir/feldwerk-demo is not built"
+window_require_tools
+
+work="$build/window-tests"
+rm -rf "$work"
+mkdir -p "$work"
+trap window_stop EXIT
+window_start_x "$work"
+window_build_closer "$work"
+echo "window tests on the virtual display $DISPLAY" >&2
+
+passed=0
+failed=0
+
+# Mode sizes and expected window sizes, per adapter.
+declare -A mode_size=([vga]="640 480" [ega]="640 350" [cga]="640 200" [herc]="720 348")
+declare -A window_size=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=1440x1080)
+
+# One case: name, adapter, when the keys are typed (at-field: once the first field waits;
+# during-animation: as soon as the window shows), the keys (xdotool key names), how it
+# ends ("key K": the last key K; "close": the window is closed), and the exit code expected.
+CASES=(
+  "every-row|vga|at-field|1 2 3 BackSpace 4 Return minus 9 8 7 6 5 4 3 2 1 Down 7 0 0 0 0 Return 3 period 1 4 Return 2 period 5 E minus 3 Return G r udiaeresis ssharp e BackSpace Return|key x|0"
+  "leaving-keys|vga|at-field|5 Escape 6 Left 7 Right 8 Up 9 Down a adiaeresis Escape|key space|0"
+  "umlauts-in-text|vga|at-field|Return Return Return Return Return adiaeresis odiaeresis udiaeresis ssharp A Z Return|key x|0"
+  "ctrl-break|vga|at-field|1 2|key ctrl+Pause|255"
+  "close-in-field|vga|at-field|4 2|close|255"
+  "typed-during-animation|vga|during-animation|1 2 Return|close|255"
+  "ega|ega|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+  "cga|cga|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+  "herc|herc|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+)
+
+run_case() {
+  local name=$1 adapter=$2 when=$3 keys=$4 ending=$5 expected_code=$6
+  local dir="$work/$name" problems=()
+  mkdir -p "$dir"
+  # shellcheck disable=SC2206
+  local key_list=($keys) last_key="" code
+  [ "${ending%% *}" = key ] && last_key=${ending#key }
+
+  # The headless program: at the first field, before the last key, after it.
+  code=$(window_run_headless "$run_dir" "$adapter" "" "$dir/headless-first")
+  [ "$code" = 3 ] || problems+=("headless without keys ended with $code, not 3 (waiting for a key)")
+  code=$(window_run_headless "$run_dir" "$adapter" "$(window_key_script "${key_list[@]}")" \
+    "$dir/headless-before-last")
+  [ "$code" = 3 ] || problems+=("headless without the last key ended with $code, not 3")
+  local headless_end="$dir/headless-before-last"
+  if [ -n "$last_key" ]; then
+    headless_end="$dir/headless-end"
+    code=$(window_run_headless "$run_dir" "$adapter" \
+      "$(window_key_script "${key_list[@]}" "$last_key")" "$headless_end")
+  fi
+  local headless_code=$code
+
+  # The window.
+  if ! window_start_demo "$run_dir" "$adapter" "$dir/window"; then
+    problems+=("no window titled feldwerk appeared: $(tail -3 "$dir/window.stderr")")
+  else
+    local size
+    size=$(window_size)
+    [ "$size" = "${window_size[$adapter]}" ] ||
+      problems+=("window is $size, not ${window_size[$adapter]}")
+    local title
+    title=$(xdotool getwindowname "$WINDOW_ID")
+    [ "$title" = feldwerk ] || problems+=("window title is \"$title\"")
+
+    local difference
+    if [ "$when" = at-field ]; then
+      difference=$(window_wait_picture "$dir/headless-first.png" 20 "$dir/window-first.png")
+      [ "$difference" = 0 ] ||
+        problems+=("at the first field the window differs from the headless snapshot: $difference pixels")
+    fi
+    [ ${#key_list[@]} -eq 0 ] || xdotool key --delay 40 "${key_list[@]}"
+    difference=$(window_wait_picture "$dir/headless-before-last.png" 20 \
+      "$dir/window-before-last.png")
+    [ "$difference" = 0 ] ||
+      problems+=("before the last key the window differs from the headless snapshot: $difference pixels")
+
+    if [ -n "$last_key" ]; then
+      xdotool key "$last_key"
+    else
+      "$work/close_window" "$WINDOW_ID"
+    fi
+    window_wait_demo 10
+    code=$WINDOW_DEMO_CODE
+    if [ "$code" = running ]; then
+      problems+=("the program did not end within 10 s of the last key")
+      kill "$WINDOW_DEMO_PID" 2>/dev/null || true
+    else
+      [ -z "$last_key" ] || [ "$code" = "$headless_code" ] ||
+        problems+=("window exit code $code, headless $headless_code")
+      [ "$code" = "$expected_code" ] || problems+=("exit code $code, expected $expected_code")
+      if ! diff <(window_calls "$headless_end.trace") <(window_calls "$dir/window.trace") \
+        >"$dir/trace.diff"; then
+        problems+=("the traces differ (first lines of $dir/trace.diff: $(head -4 "$dir/trace.diff" | tr '\n' ' '))")
+      fi
+      difference=$(window_picture_difference "$headless_end.png" "$dir/window.png")
+      [ "$difference" = 0 ] ||
+        problems+=("the window's snapshot differs from the headless one: $difference pixels")
+    fi
+  fi
+
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok    $name" >&2
+    passed=$((passed + 1))
+    rm -rf "$dir"
+  else
+    echo "FAIL  $name ($adapter)" >&2
+    printf '        %s\n' "${problems[@]}" >&2
+    failed=$((failed + 1))
+  fi
+}
+
+for entry in "${CASES[@]}"; do
+  IFS='|' read -r name adapter when keys ending expected <<<"$entry"
+  [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" $name "* ]] || continue
+  run_case "$name" "$adapter" "$when" "$keys" "$ending" "$expected"
+done
+
+# The in-process tests of the window display, on the same server.
+window_test="$build/tests/window_display_test"
+if [ -x "$window_test" ]; then
+  if (cd "$run_dir" && FELDWERK_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy "$window_test" \
+    >"$work/window_display_test.log" 2>&1); then
+    echo "ok    window_display_test" >&2
+    passed=$((passed + 1))
+  else
+    echo "FAIL  window_display_test (log: $work/window_display_test.log)" >&2
+    grep -E 'Failure|Which is|FAILED' "$work/window_display_test.log" | head -20 | sed 's/^/        /' >&2
+    failed=$((failed + 1))
+  fi
+else
+  echo "FAIL  window_display_test is not built ($window_test)" >&2
+  failed=$((failed + 1))
+fi
+
+echo "window: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
