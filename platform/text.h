@@ -58,6 +58,9 @@ class Text {
 
   friend constexpr bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
   friend constexpr bool operator==(const Text& a, std::string_view b) { return a.view() == b; }
+  friend constexpr bool operator==(const Text& a, const char* b) {
+    return a.view() == std::string_view(b);
+  }
 
  private:
   std::uint8_t length_ = 0;
