@@ -350,7 +350,7 @@ TEST_F(GraphLibrary, OutsideGraphicsModeNothingIsDrawnAndTheResultSaysSo) {
 TEST_F(GraphLibrary, BitmapTextMagnifiesAndAdvances) {
   ASSERT_EQ(start(driverVga, 2), driverVga);
   for (std::int16_t size : {1, 2, 3}) {
-    SetFillStyle(fillSolid, 0);
+    SetFillStyle(fillSolid, 2);  // text leaves the pixels of its clear bits alone
     Bar(0, 0, 639, 479);
     SetTextStyle(fontBitmap, 0, size);
     EXPECT_EQ(TextWidth("9"), 8 * size);
@@ -365,8 +365,8 @@ TEST_F(GraphLibrary, BitmapTextMagnifiesAndAdvances) {
         for (int c = 0; c < 8; ++c) {
           const bool on = font::kBitmap8x8[static_cast<unsigned char>(text[i])][r] & (0x80 >> c);
           const int x = 5 + (static_cast<int>(i) * 8 + c) * size, y = 7 + r * size;
-          ASSERT_EQ(pixel(x, y), on ? 15 : 0) << "char " << i << " row " << r << " col " << c;
-          ASSERT_EQ(pixel(x + size - 1, y + size - 1), on ? 15 : 0);
+          ASSERT_EQ(pixel(x, y), on ? 15 : 2) << "char " << i << " row " << r << " col " << c;
+          ASSERT_EQ(pixel(x + size - 1, y + size - 1), on ? 15 : 2);
         }
   }
   SetTextStyle(fontBitmap, 0, 0);

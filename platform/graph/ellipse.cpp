@@ -112,6 +112,19 @@ void ellipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::uint8_t colou
   const long long x0 = cx, y0 = cy;
   // Entirely off screen: nothing to walk.
   if (x0 + rx < 0 || y0 + ry < 0 || x0 - rx >= fb.width || y0 - ry >= fb.height) return;
+  if (x0 - rx >= 0 && y0 - ry >= 0 && x0 + rx < fb.width && y0 + ry < fb.height) {
+    // Wholly on the screen: no pixel needs a bounds check.
+    std::uint8_t* const centre = fb.row(cy) + cx;
+    const std::ptrdiff_t stride = fb.width;
+    quadrant(rx, ry, [&](std::int64_t x, std::int64_t y) {
+      const std::ptrdiff_t up = -y * stride, down = y * stride;
+      centre[up + x] = colour;
+      centre[up - x] = colour;
+      centre[down + x] = colour;
+      centre[down - x] = colour;
+    });
+    return;
+  }
   quadrant(rx, ry, [&](std::int64_t x, std::int64_t y) {
     plot(fb, x0 + x, y0 - y, colour);
     plot(fb, x0 - x, y0 - y, colour);

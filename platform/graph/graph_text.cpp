@@ -7,6 +7,8 @@
 // as lines that are drawn solid and one pixel wide in the drawing colour. Direction 1 turns
 // the text a quarter turn counter-clockwise about its top left corner: it reads upwards.
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -87,6 +89,33 @@ void block(Framebuffer& fb, int x, int y, int tx, int ty, int size, bool vertica
 
 void drawBitmapText(Framebuffer& fb, int x, int y, std::string_view text, int size,
                     bool vertical, std::uint8_t colour) {
+  const long long right = static_cast<long long>(x) + 8LL * static_cast<long long>(text.size());
+  if (size == 1 && !vertical && x >= 0 && y >= 0 && right <= fb.width && y + 8 <= fb.height) {
+    // The common case, wholly on the screen: each glyph row is merged into eight pixels
+    // at once through a byte mask, without a branch per pixel.
+    static const auto kRowMasks = [] {
+      std::array<std::uint64_t, 256> masks{};
+      for (int bits = 0; bits < 256; ++bits) {
+        std::uint8_t bytes[8];
+        for (int b = 0; b < 8; ++b) bytes[b] = (bits & (0x80 >> b)) ? 0xFF : 0x00;
+        std::memcpy(&masks[bits], bytes, 8);
+      }
+      return masks;
+    }();
+    const std::uint64_t paint = 0x0101010101010101ULL * colour;
+    for (int r = 0; r < 8; ++r) {
+      std::uint8_t* p = fb.row(y + r) + x;
+      for (char c : text) {
+        const std::uint64_t mask = kRowMasks[font::kBitmap8x8[static_cast<unsigned char>(c)][r]];
+        std::uint64_t pixels;
+        std::memcpy(&pixels, p, 8);
+        pixels = (pixels & ~mask) | (paint & mask);
+        std::memcpy(p, &pixels, 8);
+        p += 8;
+      }
+    }
+    return;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = font::kBitmap8x8[static_cast<unsigned char>(text[i])];
     const int left = static_cast<int>(i) * 8 * size;

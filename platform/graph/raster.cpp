@@ -1,10 +1,12 @@
 // Lines, filled rectangles and the fill patterns of the rasteriser.
 //
-// A line is walked only over the steps whose major coordinate lies on the screen, starting
-// with the exact Bresenham error of its first visible step, so a line from far off screen
-// costs no more than its visible part and clipping never moves a pixel. Solid thin
+// A line is walked only over the steps whose pixels lie on the screen (solved exactly from
+// its Bresenham error term), starting with the exact error of its first visible step, so a
+// line from far off screen costs no more than its visible part and clipping never moves a
+// pixel; the visible steps then need no bounds checks. Solid thin
 // horizontal and vertical lines and solid fills take direct row writes (memset).
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +47,41 @@ void verticalRun(Framebuffer& fb, int x, int y1, int y2, std::uint8_t colour) {
   for (int y = y1; y <= y2; ++y, p += fb.width) *p = colour;
 }
 
+// ceil(a / b) for a >= 0, b > 0.
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+
+// count thin pixels from (a, b) along major axis a (x when xMajor), all of them on the
+// screen, with the error term err of step first (in 0 .. twoN - 1).
+template <bool xMajor>
+void plotRun(Framebuffer& fb, int a, int b, int sa, int sb, std::int64_t first, int count,
+             std::int32_t err, std::int32_t twoN, std::int32_t twoM, const Pen& pen) {
+  const std::ptrdiff_t majorStep = xMajor ? sa : static_cast<std::ptrdiff_t>(sa) * fb.width;
+  const std::ptrdiff_t minorStep = xMajor ? static_cast<std::ptrdiff_t>(sb) * fb.width : sb;
+  std::uint8_t* p = xMajor ? fb.row(b) + a : fb.row(a) + b;
+  const std::uint8_t colour = pen.colour;
+  if (pen.pattern == kSolidLine) {
+    for (int k = 0; k < count; ++k) {
+      *p = colour;
+      p += majorStep;
+      err += twoM;
+      if (err >= twoN) {
+        err -= twoN;
+        p += minorStep;
+      }
+    }
+    return;
+  }
+  for (int k = 0; k < count; ++k) {
+    if ((pen.pattern >> (15 - ((first + k) & 15))) & 1) *p = colour;
+    p += majorStep;
+    err += twoM;
+    if (err >= twoN) {
+      err -= twoN;
+      p += minorStep;
+    }
+  }
+}
+
 // The Bresenham walk along major axis a (x when xMajor) with minor axis b.
 template <bool xMajor>
 void walk(Framebuffer& fb, int a1, int b1, int da, int db, const Pen& pen) {
@@ -56,32 +93,57 @@ void walk(Framebuffer& fb, int a1, int b1, int da, int db, const Pen& pen) {
   const int bLimit = xMajor ? fb.height : fb.width;
   const int half = pen.thickness / 2;
 
+  // Both ends (and so every pixel) on the screen: the walk starts at step 0 with no
+  // clipping arithmetic, which matters for the many short strokes of stroked text.
+  const std::int64_t a2 = a1 + static_cast<std::int64_t>(da), b2 = b1 + static_cast<std::int64_t>(db);
+  if (half == 0 && a1 >= 0 && b1 >= 0 && a1 < aLimit && b1 < bLimit && a2 >= 0 && b2 >= 0 &&
+      a2 < aLimit && b2 < bLimit) {
+    plotRun<xMajor>(fb, a1, b1, sa, sb, 0, static_cast<int>(n + 1), static_cast<std::int32_t>(n),
+                    static_cast<std::int32_t>(2 * n), static_cast<std::int32_t>(2 * m), pen);
+    return;
+  }
+
   // Steps i with a1 + sa * i on the screen.
   std::int64_t first = sa > 0 ? -static_cast<std::int64_t>(a1) : a1 - (aLimit - 1);
   std::int64_t last = sa > 0 ? aLimit - 1 - static_cast<std::int64_t>(a1) : a1;
   first = std::max<std::int64_t>(first, 0);
   last = std::min(last, n);
+
+  // The minor offset at step i is q(i) = floor((2 i m + n) / 2n), never decreasing. Keep
+  // the steps whose minor coordinate b1 + sb * q(i) (widened by half) is on the screen too.
+  const std::int64_t qMin = (sb > 0 ? -static_cast<std::int64_t>(b1) : b1 - (bLimit - 1)) - half;
+  const std::int64_t qMax = (sb > 0 ? bLimit - 1 - static_cast<std::int64_t>(b1) : b1) + half;
+  if (qMax < 0) return;
+  if (qMin > 0) {
+    if (m == 0) return;
+    first = std::max(first, ceilDiv(2 * n * qMin - n, 2 * m));
+  }
+  if (m > 0) last = std::min(last, ceilDiv(2 * n * (qMax + 1) - n, 2 * m) - 1);
   if (first > last) return;
 
-  // Minor offset at step i: floor((2 i m + n) / 2n), carried as quotient and remainder.
-  const std::int64_t twoN = 2 * n;
+  // q and the remainder at the first visible step.
+  const std::int64_t twoN = 2 * n, twoM = 2 * m;
   const std::int64_t start = 2 * first * m + n;
-  std::int64_t q = twoN > 0 ? start / twoN : 0;
+  const std::int64_t q = twoN > 0 ? start / twoN : 0;
   std::int64_t err = twoN > 0 ? start % twoN : 0;
-  const std::int64_t twoM = 2 * m;
-
   int a = a1 + sa * static_cast<int>(first);
-  std::int64_t b = b1 + sb * q;
-  const bool solid = pen.pattern == kSolidLine;
-  for (std::int64_t i = first; i <= last; ++i) {
-    if (sb > 0 ? b - half >= bLimit : b + half < 0) break;  // left the screen for good
-    if (solid || ((pen.pattern >> (15 - (i & 15))) & 1)) {
-      for (std::int64_t k = b - half; k <= b + half; ++k) {
-        if (k < 0 || k >= bLimit) continue;
+  int b = b1 + sb * static_cast<int>(q);
+  const int count = static_cast<int>(last - first + 1);
+
+  if (half == 0) {
+    plotRun<xMajor>(fb, a, b, sa, sb, first, count, static_cast<std::int32_t>(err),
+                    static_cast<std::int32_t>(twoN), static_cast<std::int32_t>(twoM), pen);
+    return;
+  }
+
+  for (int k = 0; k < count; ++k) {
+    if ((pen.pattern >> (15 - ((first + k) & 15))) & 1) {
+      for (int w = b - half; w <= b + half; ++w) {
+        if (w < 0 || w >= bLimit) continue;
         if (xMajor)
-          fb.row(static_cast<int>(k))[a] = pen.colour;
+          fb.row(w)[a] = pen.colour;
         else
-          fb.row(a)[k] = pen.colour;
+          fb.row(a)[w] = pen.colour;
       }
     }
     a += sa;
