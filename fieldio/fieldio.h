@@ -128,10 +128,10 @@ void ShowField(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uin
 // Text fields
 
 // Opens an empty field in colour and collects up to width characters of allowed (width
-// at most 255; more is treated as 255). Backspace removes the last character; Enter, Esc
-// or a cursor key leaves, and code tells which (9, 3, 4, 5, 6 or 7). On Enter text
-// becomes the typed text (the empty text when nothing was typed); otherwise it is left as
-// it was. Characters 8, 13 and 27 always act as Backspace, Enter and Esc, whatever allowed
+// at most 255: a wider field is painted at its width but takes no more than 255). Backspace removes
+// the last character; Enter, Esc or a cursor key leaves, and code tells which (9, 3, 4, 5, 6 or 7).
+// On Enter text becomes the typed text (the empty text when nothing was typed); otherwise it is
+// left as it was. Characters 8, 13 and 27 always act as Backspace, Enter and Esc, whatever allowed
 // holds. The field is painted after every accepted key and finally with text on the
 // background colour.
 void EditString(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
