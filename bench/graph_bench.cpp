@@ -167,8 +167,12 @@ void outText40(benchmark::State& state, std::int16_t font, std::int16_t size) {
   benchmark::ClobberMemory();
   SetTextStyle(fontBitmap, 0, 1);
 }
-void BM_OutText40Bitmap(benchmark::State& state) { outText40(state, fontBitmap, 1); }
-void BM_OutText40Stroked(benchmark::State& state) { outText40(state, fontSans, 2); }
+void BM_OutText40Bitmap(benchmark::State& state) {
+  outText40(state, fontBitmap, 1);
+}
+void BM_OutText40Stroked(benchmark::State& state) {
+  outText40(state, fontSans, 2);
+}
 BENCHMARK(BM_OutText40Bitmap);
 BENCHMARK(BM_OutText40Stroked);
 

@@ -15,7 +15,9 @@
 namespace feldwerk {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> bytesOf(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 std::string shipped(const char* name) {
   std::ifstream in(std::string(FELDWERK_SOURCE_DIR) + "/data/drivers/" + name, std::ios::binary);
@@ -120,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"OtherVersion", "feldwerk driver 2\nname EGAVGA\n" + kMode, "not a driver file"},
         Damage{"MagicWithTrailingText", "feldwerk driver 1 x\nname EGAVGA\n" + kMode,
                "not a driver file"},
-        Damage{"BinaryGarbage", std::string("\x7f" "ELF\x02\x01\x01", 7), "not printable"},
+        Damage{"BinaryGarbage",
+               std::string("\x7f"
+                           "ELF\x02\x01\x01",
+                           7),
+               "not printable"},
         Damage{"NulByte", kHead + std::string("mode 9 2 640\0 480 16 1/1 VGA\n", 29), "0x00"},
         Damage{"HighByte", kHead + "mode 9 2 640 480 16 1/1 VGA \xe9t\xe9\n", "line 3: byte 0xe9"},
         Damage{"TruncatedInAModeLine", kHead + "mode 9 2 640", "line 3: the height"},

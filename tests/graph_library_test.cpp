@@ -112,10 +112,10 @@ TEST_F(GraphLibrary, EveryModeOfTheShippedDriversStarts) {
   struct Mode {
     std::int16_t driver, mode, width, height, colours;
   };
-  for (const Mode& m : {Mode{1, 0, 320, 200, 4}, Mode{1, 3, 320, 200, 4}, Mode{1, 4, 640, 200, 2},
-                        Mode{3, 0, 640, 200, 16}, Mode{3, 1, 640, 350, 16},
-                        Mode{9, 0, 640, 200, 16}, Mode{9, 1, 640, 350, 16},
-                        Mode{9, 2, 640, 480, 16}, Mode{7, 0, 720, 348, 2}}) {
+  for (const Mode& m :
+       {Mode{1, 0, 320, 200, 4}, Mode{1, 3, 320, 200, 4}, Mode{1, 4, 640, 200, 2},
+        Mode{3, 0, 640, 200, 16}, Mode{3, 1, 640, 350, 16}, Mode{9, 0, 640, 200, 16},
+        Mode{9, 1, 640, 350, 16}, Mode{9, 2, 640, 480, 16}, Mode{7, 0, 720, 348, 2}}) {
     ASSERT_EQ(start(m.driver, m.mode), m.driver) << GraphFailureText();
     EXPECT_EQ(fb().width, m.width);
     EXPECT_EQ(fb().height, m.height);
@@ -164,18 +164,21 @@ TEST_P(FailedStart, PutsTheCodeIntoTheDriverAndDrawsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, FailedStart,
     testing::Values(
-        StartFailure{"DriverFileMissing", 9, 2, nullptr, graphDriverNotFound, "EGAVGA.DRV not found"},
+        StartFailure{"DriverFileMissing", 9, 2, nullptr, graphDriverNotFound,
+                     "EGAVGA.DRV not found"},
         StartFailure{"DriverFileMalformed", 9, 2, "feldwerk driver 1\nname EGAVGA\nmode 9 2 640\n",
                      graphDriverInvalid, "line 3"},
         StartFailure{"DriverFileOfAnotherDriver", 9, 2,
                      "feldwerk driver 1\nname CGA\nmode 9 2 640 480 16 1/1 VGA\n",
                      graphDriverInvalid, "describes the CGA driver"},
-        StartFailure{"ModeNotOffered", 9, 3, "feldwerk driver 1\nname EGAVGA\nmode 9 2 640 480 16 1/1 VGA\n",
+        StartFailure{"ModeNotOffered", 9, 3,
+                     "feldwerk driver 1\nname EGAVGA\nmode 9 2 640 480 16 1/1 VGA\n",
                      graphModeInvalid, "no mode 3 for driver 9"},
         StartFailure{"ModeOfTheOtherAdapter", 3, 2,
                      "feldwerk driver 1\nname EGAVGA\nmode 9 2 640 480 16 1/1 VGA\n",
                      graphModeInvalid, "no mode 2 for driver 3"},
-        StartFailure{"UnknownDriverNumber", 2, 0, nullptr, graphDriverNumberInvalid, "2 is not known"},
+        StartFailure{"UnknownDriverNumber", 2, 0, nullptr, graphDriverNumberInvalid,
+                     "2 is not known"},
         StartFailure{"NegativeDriverNumber", -7, 0, nullptr, graphDriverNumberInvalid, "-7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -224,14 +227,13 @@ TEST_F(GraphLibrary, SetFillStyleRefusesWhatTheModeCannotShow) {
   struct Case {
     std::int16_t driver, mode, pattern, colour, code;
   };
-  for (const Case& c : {Case{9, 2, 1, 15, graphOk}, Case{9, 2, 11, 3, graphOk},
-                        Case{9, 2, 12, 3, graphInvalidArgument},
-                        Case{9, 2, -1, 3, graphInvalidArgument},
-                        Case{9, 2, 1, 16, graphInvalidArgument},
-                        Case{9, 2, 1, -1, graphInvalidArgument}, Case{1, 4, 1, 1, graphOk},
-                        Case{1, 4, 1, 4, graphInvalidArgument},
-                        Case{1, 4, 1, 15, graphInvalidArgument}, Case{1, 0, 1, 3, graphOk},
-                        Case{1, 0, 1, 4, graphInvalidArgument}}) {
+  for (const Case& c :
+       {Case{9, 2, 1, 15, graphOk}, Case{9, 2, 11, 3, graphOk},
+        Case{9, 2, 12, 3, graphInvalidArgument}, Case{9, 2, -1, 3, graphInvalidArgument},
+        Case{9, 2, 1, 16, graphInvalidArgument}, Case{9, 2, 1, -1, graphInvalidArgument},
+        Case{1, 4, 1, 1, graphOk}, Case{1, 4, 1, 4, graphInvalidArgument},
+        Case{1, 4, 1, 15, graphInvalidArgument}, Case{1, 0, 1, 3, graphOk},
+        Case{1, 0, 1, 4, graphInvalidArgument}}) {
     ASSERT_EQ(start(c.driver, c.mode), c.driver);
     SetFillStyle(fillSolid, 0);  // a known fill to compare with
     SetFillStyle(c.pattern, c.colour);
@@ -249,9 +251,9 @@ TEST_F(GraphLibrary, ColoursAboveTheHighestAreDrawnInTheHighest) {
   struct Case {
     std::int16_t driver, mode, colour, drawn;
   };
-  for (const Case& c : {Case{9, 2, 14, 14}, Case{9, 2, 20, 15}, Case{9, 2, -3, 15},
-                        Case{1, 4, 0, 0}, Case{1, 4, 1, 1}, Case{1, 4, 15, 1},
-                        Case{1, 1, 2, 2}, Case{1, 1, 9, 3}}) {
+  for (const Case& c :
+       {Case{9, 2, 14, 14}, Case{9, 2, 20, 15}, Case{9, 2, -3, 15}, Case{1, 4, 0, 0},
+        Case{1, 4, 1, 1}, Case{1, 4, 15, 1}, Case{1, 1, 2, 2}, Case{1, 1, 9, 3}}) {
     ASSERT_EQ(start(c.driver, c.mode), c.driver);
     SetFillStyle(fillSolid, 0);
     Bar(0, 0, 9, 9);
@@ -392,7 +394,8 @@ TEST_F(GraphLibrary, VerticalTextIsHorizontalTextTurnedAQuarterLeft) {
     int on = 0;
     for (int ty = 0; ty < h; ++ty)
       for (int tx = 0; tx < w; ++tx) {
-        ASSERT_EQ(pixel(100 + tx, 20 + ty), pixel(300 + ty, 200 - tx)) << font << ": " << tx << "," << ty;
+        ASSERT_EQ(pixel(100 + tx, 20 + ty), pixel(300 + ty, 200 - tx))
+            << font << ": " << tx << "," << ty;
         on += pixel(100 + tx, 20 + ty) != 0;
       }
     EXPECT_GT(on, 10) << font;

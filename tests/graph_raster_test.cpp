@@ -48,8 +48,8 @@ class LinePicture : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LinePicture, MatchesHandDerivedPixels) {
   const LineCase& c = GetParam();
-  Framebuffer fb = screen(static_cast<int>(c.expected[0].size()),
-                          static_cast<int>(c.expected.size()));
+  Framebuffer fb =
+      screen(static_cast<int>(c.expected[0].size()), static_cast<int>(c.expected.size()));
   line(fb, c.x1, c.y1, c.x2, c.y2, pen());
   EXPECT_EQ(picture(fb), c.expected);
 }
@@ -80,8 +80,8 @@ TEST(LineStyle, PatternStartsAtFirstEndpointAndRepeats) {
   Framebuffer fb = screen(20, 2);
   line(fb, 0, 0, 19, 0, pen(1, kDottedLine));
   line(fb, 19, 1, 0, 1, pen(1, kDottedLine));
-  EXPECT_EQ(picture(fb), (std::vector<std::string>{"##..##..##..##..##..",
-                                                   "..##..##..##..##..##"}));
+  EXPECT_EQ(picture(fb),
+            (std::vector<std::string>{"##..##..##..##..##..", "..##..##..##..##..##"}));
 }
 
 TEST(LineStyle, PatternKeepsItsPhaseWhenClipped) {
@@ -140,10 +140,11 @@ TEST(Ellipse, VerticalRadiusOfTheAdapters) {
     int num, den, r, expected;
   };
   // 4 h / 3 w: VGA 640x480 1/1, EGA 640x350 35/48, CGA 640x200 5/12, Hercules 29/45.
-  for (const Case& c : {Case{1, 1, 40, 40}, Case{35, 48, 40, 29}, Case{5, 12, 40, 17},
-                        Case{29, 45, 40, 26}, Case{5, 12, 1, 0}, Case{5, 12, 0, 0},
-                        Case{4, 1, 32767, 32767}})
-    EXPECT_EQ(verticalRadius(c.r, c.num, c.den), c.expected) << c.num << "/" << c.den << " r " << c.r;
+  for (const Case& c :
+       {Case{1, 1, 40, 40}, Case{35, 48, 40, 29}, Case{5, 12, 40, 17}, Case{29, 45, 40, 26},
+        Case{5, 12, 1, 0}, Case{5, 12, 0, 0}, Case{4, 1, 32767, 32767}})
+    EXPECT_EQ(verticalRadius(c.r, c.num, c.den), c.expected)
+        << c.num << "/" << c.den << " r " << c.r;
 }
 
 TEST(Ellipse, CircleOfRadiusThree) {
@@ -168,9 +169,8 @@ TEST(Ellipse, FlatAndDegenerateRadii) {
   ellipse(fb, 4, 0, 0, 0, 1);  // a point
   ellipse(fb, 4, 2, 3, 0, 1);  // a horizontal line
   ellipse(fb, 0, 2, 0, 2, 2);  // a vertical line
-  EXPECT_EQ(picture(fb),
-            (std::vector<std::string>{"o...#....", "o........", "o#######.", "o........",
-                                      "o........"}));
+  EXPECT_EQ(picture(fb), (std::vector<std::string>{"o...#....", "o........", "o#######.",
+                                                   "o........", "o........"}));
 }
 
 TEST(Ellipse, VeryFlatEllipseReachesItsFullWidth) {
@@ -221,27 +221,33 @@ TEST_P(SectorPicture, MatchesHandDerivedPixels) {
 INSTANTIATE_TEST_SUITE_P(
     Sectors, SectorPicture,
     testing::Values(
-        SectorCase{"UpperHalf", 0, 180,
-                   {"..###..", ".#ooo#.", "#ooooo#", "#######", ".......", ".......",
-                    "......."}},
-        SectorCase{"FirstQuadrant", 0, 90,
-                   {"...##..", "...#o#.", "...#oo#", "...####", ".......", ".......",
-                    "......."}},
+        SectorCase{"UpperHalf",
+                   0,
+                   180,
+                   {"..###..", ".#ooo#.", "#ooooo#", "#######", ".......", ".......", "......."}},
+        SectorCase{"FirstQuadrant",
+                   0,
+                   90,
+                   {"...##..", "...#o#.", "...#oo#", "...####", ".......", ".......", "......."}},
         // End angle 361: the whole disc, the full outline and the radius at 0 degrees.
-        SectorCase{"FullTurnAndOne", 0, 361,
-                   {"..###..", ".#ooo#.", "#ooooo#", "#oo####", "#ooooo#", ".#ooo#.",
-                    "..###.."}},
+        SectorCase{"FullTurnAndOne",
+                   0,
+                   361,
+                   {"..###..", ".#ooo#.", "#ooooo#", "#oo####", "#ooooo#", ".#ooo#.", "..###.."}},
         // 270 to 360 + 0: the fourth quadrant, named either way.
-        SectorCase{"FourthQuadrant", 270, 360,
-                   {".......", ".......", ".......", "...####", "...#oo#", "...#o#.",
-                    "...##.."}},
-        SectorCase{"FourthQuadrantNegative", -90, 0,
-                   {".......", ".......", ".......", "...####", "...#oo#", "...#o#.",
-                    "...##.."}},
+        SectorCase{"FourthQuadrant",
+                   270,
+                   360,
+                   {".......", ".......", ".......", "...####", "...#oo#", "...#o#.", "...##.."}},
+        SectorCase{"FourthQuadrantNegative",
+                   -90,
+                   0,
+                   {".......", ".......", ".......", "...####", "...#oo#", "...#o#.", "...##.."}},
         // An empty sweep draws its one radius.
-        SectorCase{"EmptySweep", 90, 90,
-                   {"...#...", "...#...", "...#...", "...#...", ".......", ".......",
-                    "......."}}),
+        SectorCase{"EmptySweep",
+                   90,
+                   90,
+                   {"...#...", "...#...", "...#...", "...#...", ".......", ".......", "......."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Sector, TheAnimationWedgesOpenToTheRightAndCloseAtThreeSixtyOne) {
@@ -249,9 +255,9 @@ TEST(Sector, TheAnimationWedgesOpenToTheRightAndCloseAtThreeSixtyOne) {
     int start, end;
     bool rightFilled, leftFilled;
   };
-  for (const Case& c : {Case{30, 330, false, true}, Case{15, 345, false, true},
-                        Case{5, 355, false, true}, Case{0, 361, true, true},
-                        Case{330, 30, true, false}}) {
+  for (const Case& c :
+       {Case{30, 330, false, true}, Case{15, 345, false, true}, Case{5, 355, false, true},
+        Case{0, 361, true, true}, Case{330, 30, true, false}}) {
     Framebuffer fb = screen(101, 101);
     sector(fb, 50, 50, c.start, c.end, 40, 40, makeFill(1, 2, 0), pen());
     EXPECT_EQ(fb.row(49)[80] == 2, c.rightFilled) << c.start << ".." << c.end;
@@ -301,7 +307,9 @@ TEST(Clipping, NoFigureMovesAPixelAtTheScreenEdges) {
         },
         "line " + where);
     expectClippingKeepsPixels(
-        [&](Framebuffer& fb, int dx, int dy) { fillRect(fb, x1 + dx, y1 + dy, x2 + dx, y2 + dy, fill); },
+        [&](Framebuffer& fb, int dx, int dy) {
+          fillRect(fb, x1 + dx, y1 + dy, x2 + dx, y2 + dy, fill);
+        },
         "bar " + where);
     expectClippingKeepsPixels(
         [&](Framebuffer& fb, int dx, int dy) { ellipse(fb, x1 + dx, y1 + dy, r, ry, 1); },

@@ -27,7 +27,9 @@ std::vector<std::uint8_t> defaultPalette(int colours) {
   return identity;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Splits off the next blank-separated field of rest.
 std::string_view nextField(std::string_view& rest) {

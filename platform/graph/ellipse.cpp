@@ -29,7 +29,9 @@ constexpr std::int32_t kSine[91] = {
     64104, 64332, 64540, 64729, 64898, 65048, 65177, 65287, 65376, 65446, 65496, 65526, 65536,
 };
 
-int mod360(long long degrees) { return static_cast<int>(((degrees % 360) + 360) % 360); }
+int mod360(long long degrees) {
+  return static_cast<int>(((degrees % 360) + 360) % 360);
+}
 
 std::int32_t sine(int degrees) {  // degrees in 0 .. 359
   if (degrees <= 90) return kSine[degrees];
@@ -52,7 +54,9 @@ Vec pointAt(int degrees, int rx, int ry) {
   return {scaled(rx, sine(mod360(degrees + 90))), scaled(ry, sine(degrees))};
 }
 
-long long cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+long long cross(Vec a, Vec b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 // Calls visit(x, y) for the boundary pixels of the first quadrant, from (0, ry) to (rx, 0),
 // x never decreasing and y never increasing.
@@ -94,8 +98,7 @@ void quadrant(std::int64_t rx, std::int64_t ry, Visit&& visit) {
 }
 
 void plot(Framebuffer& fb, long long x, long long y, std::uint8_t colour) {
-  if (x >= 0 && y >= 0 && x < fb.width && y < fb.height)
-    fb.row(static_cast<int>(y))[x] = colour;
+  if (x >= 0 && y >= 0 && x < fb.width && y < fb.height) fb.row(static_cast<int>(y))[x] = colour;
 }
 
 }  // namespace
@@ -149,8 +152,7 @@ void sector(Framebuffer& fb, int cx, int cy, int startDeg, int endDeg, int rx, i
     return cross(s, p) >= 0 || cross(p, e) >= 0;
   };
   const long long x0 = cx, y0 = cy;
-  const bool visible =
-      !(x0 + rx < 0 || y0 + ry < 0 || x0 - rx >= fb.width || y0 - ry >= fb.height);
+  const bool visible = !(x0 + rx < 0 || y0 + ry < 0 || x0 - rx >= fb.width || y0 - ry >= fb.height);
 
   if (visible && sweep > 0) {
     static std::vector<int> halfWidth;  // per row distance from the centre row

@@ -72,8 +72,7 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int1
       raster::sector(*fb, x, y, startAngle, endAngle, radius, ry, s.fill, s.pen);
     }
   }
-  if (trace::on())
-    trace::Line("PieSlice").arg(x).arg(y).arg(startAngle).arg(endAngle).arg(radius);
+  if (trace::on()) trace::Line("PieSlice").arg(x).arg(y).arg(startAngle).arg(endAngle).arg(radius);
 }
 
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

@@ -4,13 +4,14 @@
 // Relies on the display layer for the adapter setting and for showing the framebuffer, and
 // on driver files for the modes (driver_file.h). Every operation of graph.h writes its
 // trace line as it returns; the failure text is built only on failures.
+#include "platform/graph/graph.h"
+
 #include <new>
 #include <string>
 
 #include "platform/display/display.h"
 #include "platform/display/trace.h"
 #include "platform/graph/driver_file.h"
-#include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
 
 namespace feldwerk {
@@ -54,11 +55,16 @@ struct AdapterInfo {
 
 AdapterInfo detected() {
   switch (display::settings().adapter) {
-    case AdapterSetting::Vga: return {driverVga, 2, "VGA"};
-    case AdapterSetting::Ega: return {driverEga, 1, "EGA"};
-    case AdapterSetting::Cga: return {driverCga, 4, "CGA"};
-    case AdapterSetting::Hercules: return {driverHercules, 0, "Hercules"};
-    case AdapterSetting::None: break;
+    case AdapterSetting::Vga:
+      return {driverVga, 2, "VGA"};
+    case AdapterSetting::Ega:
+      return {driverEga, 1, "EGA"};
+    case AdapterSetting::Cga:
+      return {driverCga, 4, "CGA"};
+    case AdapterSetting::Hercules:
+      return {driverHercules, 0, "Hercules"};
+    case AdapterSetting::None:
+      break;
   }
   return {graphNoAdapter, 0, "no"};
 }
@@ -66,11 +72,15 @@ AdapterInfo detected() {
 // The driver file of a driver number, or nullptr for an unknown number.
 const char* driverFileName(std::int16_t driver) {
   switch (driver) {
-    case driverCga: return "CGA";
+    case driverCga:
+      return "CGA";
     case driverEga:
-    case driverVga: return "EGAVGA";
-    case driverHercules: return "HERC";
-    default: return nullptr;
+    case driverVga:
+      return "EGAVGA";
+    case driverHercules:
+      return "HERC";
+    default:
+      return nullptr;
   }
 }
 
@@ -191,7 +201,8 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) 
   const std::int16_t driverIn = driver, modeIn = mode;
   const std::int16_t code = initGraph(driver, mode, path);
   if (code != graphOk) driver = code;
-  if (trace::on()) trace::Line("InitGraph").arg(driverIn).arg(modeIn).arg(path).out(driver).out(mode);
+  if (trace::on())
+    trace::Line("InitGraph").arg(driverIn).arg(modeIn).arg(path).out(driver).out(mode);
 }
 
 std::int16_t GraphResult() {
@@ -202,7 +213,9 @@ std::int16_t GraphResult() {
   return code;
 }
 
-std::string_view GraphFailureText() { return state().failure; }
+std::string_view GraphFailureText() {
+  return state().failure;
+}
 
 void CloseGraph() {
   releaseScreen(state());
@@ -250,8 +263,8 @@ void SetLineStyle(std::int16_t style, std::int16_t pattern, std::int16_t thickne
 void SetFillStyle(std::int16_t pattern, std::int16_t colour) {
   graph::State& s = state();
   if (pattern < 0 || pattern > 11 || colour < 0 || colour > s.maxColour) {
-    fail(graphInvalidArgument, "SetFillStyle: pattern must be 0 to 11 and colour 0 to " +
-                                   std::to_string(s.maxColour));
+    fail(graphInvalidArgument,
+         "SetFillStyle: pattern must be 0 to 11 and colour 0 to " + std::to_string(s.maxColour));
   } else {
     s.fillPattern = pattern;
     s.fillColour = static_cast<std::uint8_t>(colour);

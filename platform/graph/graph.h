@@ -3,17 +3,36 @@
 // run time, shown through a display (a window or a headless one, see display/).
 //
 // Coordinates are pixels, origin top left, x to the right, y downwards; everything is
-// clipped at the screen edges. Colours are indices of the 16-colour palette:
+// clipped at the screen edges, and any 16-bit coordinate or radius may be passed: the
+// pixels that land on the screen are those of the unclipped figure. Corners and end points
+// are inclusive. Colours are indices of the 16-colour palette:
 //   0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey
 //   8 dark grey  9 light blue  10 light green  11 light cyan  12 light red
 //   13 light magenta  14 yellow  15 white
-// A two-colour mode draws every colour above 0 in its one foreground colour.
+// A drawing colour above the mode's highest colour (negative ones included) is drawn in
+// the highest, so a two-colour mode draws every colour above 0 in its one foreground colour.
 //
-// Defaults after InitGraph: the whole screen as drawing area; background 0; drawing colour
-// and solid fill colour the mode's highest colour; solid lines of thickness 1; font 0,
-// horizontal, size 1, justified left and top; current position (0, 0).
+// Modes (driver number, mode number: size, colours), from the driver files:
+//   CGA 1       0 to 3: 320 x 200, 4 colours (four palettes); 4: 640 x 200, 2 colours
+//   EGA 3       0: 640 x 200, 16 colours; 1: 640 x 350, 16 colours
+//   VGA 9       0: 640 x 200; 1: 640 x 350; 2: 640 x 480; all 16 colours
+//   Hercules 7  0: 720 x 348, 2 colours
+// Detection gives CGA 4, EGA 1, VGA 2, Hercules 0. Any driver can be started on any adapter
+// that detection finds; with no adapter every start fails with -2.
 //
-// Failures are recorded, not returned: GraphResult tells the code of the last one.
+// Defaults after InitGraph: the whole screen as drawing area, cleared to the background 0;
+// drawing colour and solid fill colour the mode's highest colour; solid lines of thickness
+// 1; font 0, horizontal, size 1, justified left and top; current position (0, 0).
+//
+// Failures are recorded, not returned: GraphResult tells the code of the last one and
+// GraphFailureText describes it. A refused call changes nothing else unless it says so
+// below (InitGraph's driver, the font fallback). Outside graphics mode the drawing
+// operations draw nothing and record -1; settings and measuring work.
+//
+// Every operation writes its line to the call trace (display/trace.h) as it returns, its
+// arguments as passed, then "->" and the result and by-reference outputs:
+// "InitGraph 1 4 \"\" -> 1 4", "Bar 8 56 136 64", "GetTextSettings -> 0 0 1 0 2".
+// InitGraphLibrary and GraphFailureText are not traced.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +43,17 @@ namespace feldwerk {
 // Codes of GraphResult.
 enum GraphError : std::int16_t {
   graphOk = 0,
-  graphNotInitialized = -1,     // a drawing operation outside graphics mode (nothing drawn)
-  graphNoAdapter = -2,          // detection found no adapter, or no display is reachable
-  graphDriverNotFound = -3,     // the driver file is missing
-  graphDriverInvalid = -4,      // the driver file is malformed
+  graphNotInitialized = -1,  // a drawing operation outside graphics mode (nothing drawn)
+  graphNoAdapter = -2,       // detection found no adapter, or no display is reachable
+  graphDriverNotFound = -3,  // the driver file is missing
+  graphDriverInvalid = -4,   // the driver file is malformed
   graphNoDriverMemory = -5,
   graphFontNotFound = -8,
   graphNoFontMemory = -9,
-  graphModeInvalid = -10,       // the driver file does not offer the mode
+  graphModeInvalid = -10,  // the driver file does not offer the mode
   graphInvalidArgument = -11,
-  graphFontInvalid = -13,       // the font file is malformed
-  graphFontNumberInvalid = -14, // font number above 4
+  graphFontInvalid = -13,        // the font file is malformed
+  graphFontNumberInvalid = -14,  // font number above 4
   graphDriverNumberInvalid = -15,
 };
 
@@ -71,57 +90,94 @@ struct TextSettings {
 // before any other operation here.
 void InitGraphLibrary();
 
-// driver := the adapter's driver number, mode := its default mode; driver := -2 when no
-// adapter is found.
+// driver := the adapter's driver number, mode := its default mode; driver := -2 (and
+// GraphResult -2) when no adapter is found, mode then unchanged.
+// The adapter is what the display setting FELDWERK_ADAPTER says (display.h).
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // Loads the driver file of driver (CGA.DRV, EGAVGA.DRV, HERC.DRV) from path (empty: the
-// current directory), opens the display and switches to mode with the defaults above. On
-// failure driver receives the negative error code, which GraphResult also reports.
+// current directory), opens the display and switches to mode with the defaults above;
+// driver 0 detects first and sets driver and mode. Stroked fonts are later looked for
+// under the same path. On failure driver receives the negative error code, which
+// GraphResult also reports: -2 no adapter or the display cannot open, -3 the driver file
+// is missing, -4 it is malformed or describes another driver, -5 no memory for the screen,
+// -10 the file does not offer the mode, -15 the driver number is not 1, 3, 7 or 9. A
+// failed start leaves a mode that was running as it was.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();
-// A sentence naming the last failure of InitGraph or of a font load, with the file it
-// concerns, for a message to the user ("driver file ./EGAVGA.DRV not found").
+// A sentence naming the last failure, with the file it concerns where there is one, for a
+// message to the user ("driver file ./EGAVGA.DRV not found"); empty after a successful
+// InitGraph until the next failure. Valid until the next call of the library.
 std::string_view GraphFailureText();
-// Leaves graphics mode: releases driver and fonts and closes the display.
+// Leaves graphics mode: releases driver and fonts and closes the display (which writes
+// the snapshot, if one is asked for). Harmless outside graphics mode.
 void CloseGraph();
 
+// The largest x and y of the screen; 0 outside graphics mode.
 std::int16_t GetMaxX();
 std::int16_t GetMaxY();
 
+// The colour of lines, outlines and text from now on.
 void SetColor(std::int16_t colour);
+// The background colour: always 0 (the library has no way to change it).
 std::int16_t GetBkColor();
-void SetLineStyle(std::int16_t style, std::int16_t pattern, std::int16_t thickness);
+// style 0 solid, 1 dotted (two pixels on, two off), 2 centre line, 3 dashed, 4 pattern:
+// the 16 bits of pattern, the top bit first, repeated along the line from its first end
+// point (pattern counts only for style 4). thickness 1 normal, 3 three pixels wide. Any
+// other style or thickness changes nothing and records -11. The style applies to Line,
+// Rectangle, the radii of PieSlice and the edges of Bar3D; circles, arcs and stroked text
+// are always solid and one pixel wide.
 
+// Bresenham line in the drawing colour and line style; where the ideal line passes
+// exactly between two pixels, the one farther from (x1, y1) is taken.
 void Line(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// Its four sides as lines: top and bottom from x1 to x2, left and right from y1 to y2.
 void Rectangle(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 // The vertical radius is scaled by the mode's aspect ratio so the circle looks round on
-// a 4:3 screen.
+// a 4:3 screen: radius * 4 * height / (3 * width), rounded (VGA 640 x 480 1, EGA 0.729,
+// CGA 640 x 200 0.417, Hercules 0.644). Radius 0 is one pixel; a negative radius draws
+// nothing and records -11.
 void Circle(std::int16_t x, std::int16_t y, std::int16_t radius);
 // Sector from start to end angle (degrees, counter-clockwise, 0 pointing right), filled
-// with the fill style and outlined in the drawing colour.
+// with the fill style and outlined in the drawing colour: the arc and the two radii. Radii
+// as for Circle; the point at angle a lies at (x + r cos a, y - ry sin a). The sweep is
+// (end - start) mod 360, so 330 to 30 sweeps 60 degrees through 0; when end - start is
+// 360 or more (0 to 361) the slice is the whole disc, outlined by the full circle and the
+// radius at the start angle. A negative radius draws nothing and records -11.
 void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int16_t endAngle,
               std::int16_t radius);
-// Corners sorted first; front face filled and outlined; depth drawn to the right and
-// upwards, its top edge only when top is true.
+// Corners sorted first; front face filled with the fill style and outlined in the line
+// style; depth drawn to the right and upwards: the receding edges rise by 3/4 of depth
+// (scaled by the aspect ratio like a circle's vertical radius) and the back edge closes
+// the side. The top (its two receding edges and its back edge) only when top is true, so
+// bars without top can be stacked. A negative depth draws the edges to the left and down.
 void Bar3D(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, std::int16_t depth,
            bool top);
-// pattern 1 is solid. A pattern above 11 or a colour above the mode's highest colour
-// changes nothing and records -11.
+// pattern 0 fills with the background, 1 solid, 2 to 11 are 8 x 8 textures aligned to the
+// screen (lines, slashes, grids, checks, dots) in colour on the background. A pattern
+// outside 0 to 11 or a colour outside 0 to the mode's highest changes nothing and records
+// -11 (outside graphics mode the highest is taken as 15).
 void SetFillStyle(std::int16_t pattern, std::int16_t colour);
-// Filled rectangle, no outline.
+// Filled rectangle (corners in any order), no outline.
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
-// font 0..4 (see FontNumber), direction 0 horizontal, size a magnification. A stroked
-// font is loaded from its file on first use; one that cannot be used gives font 0 at
-// size 1 with the requested direction, and GraphResult tells why.
+// font 0..4 (see FontNumber), direction 0 horizontal or 1 upwards (turned a quarter
+// counter-clockwise about the text's top left corner), size a magnification: sizes above
+// 10 are 10; size 0 is kept in the settings and measured and drawn as 1. A stroked font is
+// loaded from its file under InitGraph's path on first use and kept until CloseGraph; one
+// that cannot be used gives font 0 at size 1 with the requested direction, and GraphResult
+// tells why: -8 file missing, -9 no memory, -13 file malformed, -14 font number not 0 to
+// 4. Another direction or a negative size changes nothing and records -11.
 void SetTextStyle(std::int16_t font, std::int16_t direction, std::int16_t size);
 void GetTextSettings(TextSettings& settings);
+// Width of text in the current font and size: 8 * size per character in font 0.
 std::int16_t TextWidth(std::string_view text);
+// Height of the current font and size, whatever the text: 8 * size in font 0.
 std::int16_t TextHeight(std::string_view text);
 void MoveTo(std::int16_t x, std::int16_t y);
 // Draws text (code page 437) in the drawing colour with its top left corner at the
-// current position, then moves the current position right by its width.
+// current position, then moves the current position right by its width (upwards for
+// direction 1). Only the glyphs' pixels are drawn; the rest stays as it was.
 void OutText(std::string_view text);
 
 }  // namespace feldwerk

@@ -24,11 +24,13 @@ namespace {
 using graph::state;
 
 constexpr int kMaxCharSize = 10;
-constexpr const char* kFontFiles[graph::kFontCount] = {nullptr, "TRIP.FNT", "LITT.FNT",
-                                                       "SANS.FNT", "GOTH.FNT"};
+constexpr const char* kFontFiles[graph::kFontCount] = {nullptr, "TRIP.FNT", "LITT.FNT", "SANS.FNT",
+                                                       "GOTH.FNT"};
 
 // Size 0 is kept in the settings but measured and drawn as size 1.
-int drawnSize(const TextSettings& t) { return std::max<int>(t.charSize, 1); }
+int drawnSize(const TextSettings& t) {
+  return std::max<int>(t.charSize, 1);
+}
 
 const font::StrokeFont* strokeFont(const graph::State& s) {
   return s.text.font == fontBitmap ? nullptr : s.fonts[s.text.font].get();
@@ -46,7 +48,9 @@ int textHeight(const graph::State& s) {
   return 8 * size;
 }
 
-std::int16_t clampToInt16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+std::int16_t clampToInt16(int v) {
+  return static_cast<std::int16_t>(std::clamp(v, -32768, 32767));
+}
 
 // Loads stroked font number n unless it is loaded; returns 0 or the font's error code.
 std::int16_t loadFont(graph::State& s, int n) {
@@ -61,9 +65,14 @@ std::int16_t loadFont(graph::State& s, int n) {
     code = graphNoFontMemory;
   }
   switch (code) {
-    case graphOk: break;
-    case graphFontNotFound: graph::fail(code, "font file " + path + " not found"); break;
-    case graphNoFontMemory: graph::fail(code, "no memory for font file " + path); break;
+    case graphOk:
+      break;
+    case graphFontNotFound:
+      graph::fail(code, "font file " + path + " not found");
+      break;
+    case graphNoFontMemory:
+      graph::fail(code, "no memory for font file " + path);
+      break;
     default:
       code = graphFontInvalid;
       graph::fail(code, "font file " + path + " is invalid");
@@ -87,8 +96,8 @@ void block(Framebuffer& fb, int x, int y, int tx, int ty, int size, bool vertica
     raster::fillRect(fb, x + tx, y + ty, x + tx + size - 1, y + ty + size - 1, fill);
 }
 
-void drawBitmapText(Framebuffer& fb, int x, int y, std::string_view text, int size,
-                    bool vertical, std::uint8_t colour) {
+void drawBitmapText(Framebuffer& fb, int x, int y, std::string_view text, int size, bool vertical,
+                    std::uint8_t colour) {
   const long long right = static_cast<long long>(x) + 8LL * static_cast<long long>(text.size());
   if (size == 1 && !vertical && x >= 0 && y >= 0 && right <= fb.width && y + 8 <= fb.height) {
     // The common case, wholly on the screen: each glyph row is merged into eight pixels
@@ -206,8 +215,8 @@ void OutText(std::string_view text) {
     const bool vertical = s.text.direction == 1;
     const int size = drawnSize(s.text);
     if (const font::StrokeFont* f = strokeFont(s)) {
-      StrokeTarget target{&s.fb, raster::Pen{s.pen.colour, raster::kSolidLine, 1}, vertical,
-                          s.cpX, s.cpY};
+      StrokeTarget target{&s.fb, raster::Pen{s.pen.colour, raster::kSolidLine, 1}, vertical, s.cpX,
+                          s.cpY};
       const int x = vertical ? 0 : s.cpX, y = vertical ? 0 : s.cpY;
       font::DrawStrokeText(*f, size, x, y, text, font::LineSink{&target, strokeLine});
     } else {

@@ -5,13 +5,13 @@
 // line from far off screen costs no more than its visible part and clipping never moves a
 // pixel; the visible steps then need no bounds checks. Solid thin
 // horizontal and vertical lines and solid fills take direct row writes (memset).
+#include "platform/graph/raster.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/graph/raster.h"
 
 namespace feldwerk::raster {
 namespace {
@@ -48,7 +48,9 @@ void verticalRun(Framebuffer& fb, int x, int y1, int y2, std::uint8_t colour) {
 }
 
 // ceil(a / b) for a >= 0, b > 0.
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) { return (a + b - 1) / b; }
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+  return (a + b - 1) / b;
+}
 
 // count thin pixels from (a, b) along major axis a (x when xMajor), all of them on the
 // screen, with the error term err of step first (in 0 .. twoN - 1).
@@ -95,7 +97,8 @@ void walk(Framebuffer& fb, int a1, int b1, int da, int db, const Pen& pen) {
 
   // Both ends (and so every pixel) on the screen: the walk starts at step 0 with no
   // clipping arithmetic, which matters for the many short strokes of stroked text.
-  const std::int64_t a2 = a1 + static_cast<std::int64_t>(da), b2 = b1 + static_cast<std::int64_t>(db);
+  const std::int64_t a2 = a1 + static_cast<std::int64_t>(da),
+                     b2 = b1 + static_cast<std::int64_t>(db);
   if (half == 0 && a1 >= 0 && b1 >= 0 && a1 < aLimit && b1 < bLimit && a2 >= 0 && b2 >= 0 &&
       a2 < aLimit && b2 < bLimit) {
     plotRun<xMajor>(fb, a1, b1, sa, sb, 0, static_cast<int>(n + 1), static_cast<std::int32_t>(n),
