@@ -127,6 +127,7 @@ std::int16_t GetBkColor();
 // other style or thickness changes nothing and records -11. The style applies to Line,
 // Rectangle, the radii of PieSlice and the edges of Bar3D; circles, arcs and stroked text
 // are always solid and one pixel wide.
+void SetLineStyle(std::int16_t style, std::int16_t pattern, std::int16_t thickness);
 
 // Bresenham line in the drawing colour and line style; where the ideal line passes
 // exactly between two pixels, the one farther from (x1, y1) is taken.
