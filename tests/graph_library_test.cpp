@@ -1,76 +1,20 @@
 // The graphics library through graph.h on the headless display: detection and modes of
-// every adapter, each GraphResult code, the defaults after InitGraph, the settings'
-// validation, fonts and their fallback, text drawing, and the trace lines.
+// every adapter, each GraphResult code of a start, the defaults after InitGraph, the
+// validation of colours and styles, figures, and the trace lines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/display/display.h"
 #include "platform/display/trace.h"
-#include "platform/graph/font.h"
 #include "platform/graph/graph.h"
-#include "platform/graph/graph_state.h"
+#include "tests/graph_fixture.h"
 
 namespace feldwerk {
 namespace {
-
-namespace fs = std::filesystem;
-
-class GraphLibrary : public testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);  // the empty path means the run directory
-    use(AdapterSetting::Vga);
-  }
-  void TearDown() override {
-    InitGraphLibrary();
-    trace::close();
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  // Starts the display layer afresh with an adapter (and a trace file).
-  void use(AdapterSetting adapter, const std::string& tracePath = "") {
-    InitGraphLibrary();
-    DisplaySettings s;
-    s.driver = &kHeadlessDisplay;
-    s.adapter = adapter;
-    s.tracePath = tracePath;
-    std::string why;
-    ASSERT_TRUE(display::configure(s, why)) << why;
-  }
-
-  std::int16_t start(std::int16_t driver, std::int16_t mode, const std::string& path = "") {
-    InitGraph(driver, mode, path);
-    return driver;
-  }
-
-  // A scratch directory holding copies of the named run-time files.
-  std::string scratch(std::initializer_list<const char*> files) {
-    dir_ = (fs::temp_directory_path() / ("feldwerk-graph-" + std::to_string(getpid()))).string();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* f : files) fs::copy_file(fs::path(FELDWERK_RUN_DIR) / f, fs::path(dir_) / f);
-    return dir_;
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    std::ofstream(fs::path(dir_) / name, std::ios::binary) << bytes;
-  }
-
-  static const Framebuffer& fb() { return graph::state().fb; }
-  static int pixel(int x, int y) { return fb().row(y)[x]; }
-  static int countColour(int colour) {
-    int n = 0;
-    for (auto v : fb().pixels) n += v == colour;
-    return n;
-  }
-
-  std::string dir_;
-};
 
 struct AdapterCase {
   const char* name;
@@ -346,136 +290,6 @@ TEST_F(GraphLibrary, OutsideGraphicsModeNothingIsDrawnAndTheResultSaysSo) {
   EXPECT_EQ(GetMaxX(), 0);
   CloseGraph();  // harmless
   EXPECT_EQ(GraphResult(), graphOk);
-}
-
-// The bitmap font: each glyph bit a size x size block, text advancing 8 * size.
-TEST_F(GraphLibrary, BitmapTextMagnifiesAndAdvances) {
-  ASSERT_EQ(start(driverVga, 2), driverVga);
-  for (std::int16_t size : {1, 2, 3}) {
-    SetFillStyle(fillSolid, 2);  // text leaves the pixels of its clear bits alone
-    Bar(0, 0, 639, 479);
-    SetTextStyle(fontBitmap, 0, size);
-    EXPECT_EQ(TextWidth("9"), 8 * size);
-    EXPECT_EQ(TextWidth("Feld"), 32 * size);
-    EXPECT_EQ(TextHeight("whatever"), 8 * size);
-    MoveTo(5, 7);
-    OutText("A");
-    OutText("g\x81");  // continues where "A" ended
-    const std::string text = "Ag\x81";
-    for (std::size_t i = 0; i < text.size(); ++i)
-      for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) {
-          const bool on = font::kBitmap8x8[static_cast<unsigned char>(text[i])][r] & (0x80 >> c);
-          const int x = 5 + (static_cast<int>(i) * 8 + c) * size, y = 7 + r * size;
-          ASSERT_EQ(pixel(x, y), on ? 15 : 2) << "char " << i << " row " << r << " col " << c;
-          ASSERT_EQ(pixel(x + size - 1, y + size - 1), on ? 15 : 2);
-        }
-  }
-  SetTextStyle(fontBitmap, 0, 0);
-  EXPECT_EQ(TextWidth("99"), 16) << "size 0 measures and draws as size 1";
-  SetTextStyle(fontBitmap, 0, 25);
-  TextSettings t;
-  GetTextSettings(t);
-  EXPECT_EQ(t.charSize, 10);
-}
-
-TEST_F(GraphLibrary, VerticalTextIsHorizontalTextTurnedAQuarterLeft) {
-  ASSERT_EQ(start(driverVga, 2), driverVga);
-  for (std::int16_t font : {fontBitmap, fontSans}) {
-    SetFillStyle(fillSolid, 0);
-    Bar(0, 0, 639, 479);
-    SetTextStyle(font, 0, 1);
-    const int w = TextWidth("Ab"), h = TextHeight("Ab");
-    MoveTo(100, 20);
-    OutText("Ab");
-    SetTextStyle(font, 1, 1);
-    MoveTo(300, 200);
-    OutText("Ab");
-    int on = 0;
-    for (int ty = 0; ty < h; ++ty)
-      for (int tx = 0; tx < w; ++tx) {
-        ASSERT_EQ(pixel(100 + tx, 20 + ty), pixel(300 + ty, 200 - tx))
-            << font << ": " << tx << "," << ty;
-        on += pixel(100 + tx, 20 + ty) != 0;
-      }
-    EXPECT_GT(on, 10) << font;
-  }
-}
-
-TEST_F(GraphLibrary, StrokedFontsLoadOnceAndMeasure) {
-  const std::string dir = scratch({"EGAVGA.DRV", "SANS.FNT", "LITT.FNT"});
-  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
-  SetTextStyle(fontSans, 0, 2);
-  EXPECT_EQ(GraphResult(), graphOk) << GraphFailureText();
-  TextSettings t;
-  GetTextSettings(t);
-  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(3, 0, 2));
-  const int width2 = TextWidth("Feldwerk");
-  EXPECT_GT(width2, 0);
-  EXPECT_GT(TextHeight("Y"), 0);
-  SetTextStyle(fontSans, 0, 4);
-  EXPECT_NEAR(TextWidth("Feldwerk"), 2 * width2, 8);
-  MoveTo(10, 10);
-  OutText("Feldwerk");
-  EXPECT_GT(countColour(15), 50);
-
-  // Loaded fonts stay until CloseGraph: the file is not read again.
-  fs::remove(fs::path(dir) / "SANS.FNT");
-  SetTextStyle(fontSmall, 0, 1);
-  SetTextStyle(fontSans, 0, 1);
-  EXPECT_EQ(GraphResult(), graphOk);
-  CloseGraph();
-  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
-  SetTextStyle(fontSans, 0, 1);
-  EXPECT_EQ(GraphResult(), graphFontNotFound);
-}
-
-struct FontFailure {
-  const char* name;
-  std::int16_t font, direction, size;
-  const char* sansFile;  // contents of SANS.FNT; nullptr: none
-  std::int16_t code;
-};
-
-class FontFallback : public GraphLibrary, public testing::WithParamInterface<FontFailure> {};
-
-TEST_P(FontFallback, GivesFontZeroSizeOneInTheRequestedDirection) {
-  const FontFailure& c = GetParam();
-  const std::string dir = scratch({"EGAVGA.DRV"});
-  if (c.sansFile) write("SANS.FNT", c.sansFile);
-  ASSERT_EQ(start(driverVga, 2, dir), driverVga);
-  SetTextStyle(fontBitmap, 0, 3);
-  SetTextStyle(c.font, c.direction, c.size);
-  EXPECT_EQ(GraphResult(), c.code);
-  TextSettings t;
-  GetTextSettings(t);
-  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(0, c.direction, 1));
-  EXPECT_EQ(TextWidth("9"), 8);
-  if (c.code != graphFontNumberInvalid) {
-    EXPECT_NE(std::string(GraphFailureText()).find("SANS.FNT"), std::string::npos);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Codes, FontFallback,
-    testing::Values(FontFailure{"FileMissing", fontSans, 0, 2, nullptr, graphFontNotFound},
-                    FontFailure{"FileMissingVertical", fontSans, 1, 4, nullptr, graphFontNotFound},
-                    FontFailure{"FileMalformed", fontSans, 0, 2, "FWSF\x01", graphFontInvalid},
-                    FontFailure{"FileEmpty", fontSans, 1, 2, "", graphFontInvalid},
-                    FontFailure{"NumberAboveFour", 5, 1, 2, nullptr, graphFontNumberInvalid},
-                    FontFailure{"NegativeNumber", -1, 0, 2, nullptr, graphFontNumberInvalid}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(GraphLibrary, SetTextStyleRefusesDirectionAndSizeItCannotDraw) {
-  ASSERT_EQ(start(driverVga, 2), driverVga);
-  SetTextStyle(fontBitmap, 0, 2);
-  SetTextStyle(fontBitmap, 2, 1);
-  EXPECT_EQ(GraphResult(), graphInvalidArgument);
-  SetTextStyle(fontBitmap, 0, -1);
-  EXPECT_EQ(GraphResult(), graphInvalidArgument);
-  TextSettings t;
-  GetTextSettings(t);
-  EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(0, 0, 2));
 }
 
 std::vector<std::string> lines(const std::string& path) {
