@@ -101,7 +101,7 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // GraphResult also reports: -2 no adapter or the display cannot open, -3 the driver file
 // is missing, -4 it is malformed or describes another driver, -5 no memory for the screen,
 // -10 the file does not offer the mode, -15 the driver number is not 1, 3, 7 or 9. A
-// failed start leaves a mode that was running as it was.
+// start refused for its driver, file or mode leaves a mode that was running as it was.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();

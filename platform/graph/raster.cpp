@@ -53,33 +53,36 @@ std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
 }
 
 // count thin pixels from (a, b) along major axis a (x when xMajor), all of them on the
-// screen, with the error term err of step first (in 0 .. twoN - 1).
+// screen, with the error term err of step first (in 0 .. twoN - 1). The position is an
+// index, not a pointer, since the step after the last pixel may lead off the buffer.
 template <bool xMajor>
 void plotRun(Framebuffer& fb, int a, int b, int sa, int sb, std::int64_t first, int count,
              std::int32_t err, std::int32_t twoN, std::int32_t twoM, const Pen& pen) {
-  const std::ptrdiff_t majorStep = xMajor ? sa : static_cast<std::ptrdiff_t>(sa) * fb.width;
-  const std::ptrdiff_t minorStep = xMajor ? static_cast<std::ptrdiff_t>(sb) * fb.width : sb;
-  std::uint8_t* p = xMajor ? fb.row(b) + a : fb.row(a) + b;
+  const std::ptrdiff_t width = fb.width;
+  const std::ptrdiff_t majorStep = xMajor ? sa : sa * width;
+  const std::ptrdiff_t minorStep = xMajor ? sb * width : sb;
+  std::uint8_t* const pixels = fb.pixels.data();
+  std::ptrdiff_t at = xMajor ? b * width + a : a * width + b;
   const std::uint8_t colour = pen.colour;
   if (pen.pattern == kSolidLine) {
     for (int k = 0; k < count; ++k) {
-      *p = colour;
-      p += majorStep;
+      pixels[at] = colour;
+      at += majorStep;
       err += twoM;
       if (err >= twoN) {
         err -= twoN;
-        p += minorStep;
+        at += minorStep;
       }
     }
     return;
   }
   for (int k = 0; k < count; ++k) {
-    if ((pen.pattern >> (15 - ((first + k) & 15))) & 1) *p = colour;
-    p += majorStep;
+    if ((pen.pattern >> (15 - ((first + k) & 15))) & 1) pixels[at] = colour;
+    at += majorStep;
     err += twoM;
     if (err >= twoN) {
       err -= twoN;
-      p += minorStep;
+      at += minorStep;
     }
   }
 }
