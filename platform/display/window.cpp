@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -51,6 +52,11 @@ constexpr const char* kTitle = "feldwerk";
 // adds around the window's inside.
 constexpr int kFrameAllowanceX = 32;
 constexpr int kFrameAllowanceY = 64;
+// How often a program that polls for keys (KeyWaiting in a loop, a thousand times a second)
+// has the window system asked for events. Each asking costs SDL some 15 to 25 microseconds
+// of processor time; looking at most every few milliseconds keeps a waiting program near
+// idle, and a key is still taken in long before the next refresh shows its effect.
+constexpr auto kLookInterval = std::chrono::milliseconds(4);
 // Refresh rate assumed when the desktop does not tell one (or tells an unlikely one).
 constexpr int kDefaultRefreshHz = 60;
 
@@ -66,7 +72,8 @@ struct WindowState {
   Clock::duration refresh{};
   Clock::time_point lastShown{};
   bool shownOnce = false;
-  bool redraw = false;  // the window lost its contents (exposed, resized)
+  bool redraw = false;           // the window lost its contents (exposed, resized)
+  Clock::time_point nextLook{};  // a poll before this time does not look at the events
   WindowKeyboard keyboard;
 };
 
@@ -234,7 +241,7 @@ void takeEvents(KeyQueue& keys, int waitMs) {
   bool got = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
   while (got) {
     takeEvent(event, keys);
-    got = SDL_PollEvent(&event) != 0;
+    got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
   }
   gState.keyboard.endOfEvents(keys);
 }
@@ -324,15 +331,26 @@ void windowPresent(Framebuffer& fb) {
 }
 
 bool windowPump(KeyQueue& keys, int timeoutMs) {
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline =
-      timeoutMs < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(timeoutMs);
-  takeEvents(keys, 0);
   showIfDue();
-  while (keys.empty()) {
-    const Clock::time_point now = Clock::now();
-    if (now >= deadline) break;
-    takeEvents(keys, millisecondsUntil(deadline, now));
+  if (timeoutMs < 0) {
+    // Waiting as long as needed: block in the window system's wait until a key comes.
+    while (keys.empty()) {
+      takeEvents(keys, millisecondsUntil(Clock::time_point::max(), Clock::now()));
+      showIfDue();
+    }
+    return true;
+  }
+  // A poll, as KeyWaiting makes it a thousand times a second while a field waits: look at
+  // the window's events at most every kLookInterval, and wait out the poll's time plainly.
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+  if (start >= gState.nextLook) {
+    takeEvents(keys, 0);
+    gState.nextLook = start + kLookInterval;
+    showIfDue();
+  }
+  while (keys.empty() && Clock::now() < deadline) {
+    std::this_thread::sleep_until(showPending() ? std::min(deadline, nextShowDue()) : deadline);
     showIfDue();
   }
   return true;
