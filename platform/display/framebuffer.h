@@ -29,7 +29,7 @@ inline constexpr std::array<Rgb, 16> kPalette2 = {{{0x00, 0x00, 0x00}, {0xFF, 0x
 struct Framebuffer {
   int width = 0;
   int height = 0;
-  int colours = 16;  // 2 or 16: pixel values are 0 .. colours - 1
+  int colours = 16;  // 2, 4 or 16: pixel values are 0 .. colours - 1
   std::array<Rgb, 16> palette = kPalette16;
   // Pixel aspect of a 4:3 screen of this size: the vertical radius of a circle is
   // radius * aspectNum / aspectDen.
