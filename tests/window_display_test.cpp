@@ -20,6 +20,13 @@
 #include "platform/console/console.h"
 #include "platform/display/display.h"
 
+// libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
+// releases, and SDL never makes that call; under the address sanitizer that would count
+// as a leak of this program.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+
 namespace feldwerk {
 namespace {
 

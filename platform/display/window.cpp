@@ -3,7 +3,7 @@
 //
 // The picture: the framebuffer goes into a texture of its own size, which the renderer
 // stretches over a 4:3 area (the mode's width by three quarters of it: 640 x 480 for
-// VGA, EGA and CGA, 720 x 540 for Hercules), as a monitor of the time showed every mode.
+// VGA, EGA and CGA, 720 x 540 for Hercules), as the monitors of the time showed every mode.
 // The window is that area times the largest whole factor that fits the desktop, and keeps
 // the factor whole when resized (the rest is black). Pixels are not smoothed: scaled by a
 // whole factor across, and by a whole or uneven factor down (CGA's 200 rows become 480).
@@ -14,10 +14,14 @@
 // key the picture therefore appears within one refresh, and a program that repaints
 // faster than the display shows no more frames than it can.
 //
-// Waiting: pump and sleepMs block in the window system's event wait, bounded by the time
-// left and by the next picture due, so a program that waits uses almost no processor time.
-// Keys go into the queue as they come (window_keyboard.cpp), during sleeps too. Closing the
-// window ends the program at once with exit code 255.
+// Waiting: sleepMs, and pump when asked to wait as long as needed, block in the window
+// system's event wait, bounded by the time left and by the next picture due. A short pump
+// is a poll (KeyWaiting calls it in a loop while a field waits): it looks at the events at
+// most every 4 ms and sleeps out the rest of its time, since asking SDL a thousand times a
+// second would cost more processor time than all the waiting saves. So a program that
+// waits uses almost no processor time, and a key is taken in within 4 ms. Keys go into
+// the queue as they come (window_keyboard.cpp), during sleeps too. Closing the window ends
+// the program at once with exit code 255.
 //
 // Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
 // set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its

@@ -3,6 +3,8 @@
 # driven by real key events (xdotool), against the headless program given the same keys.
 #
 # Usage: tests/window/run.sh BUILD-DIR   (the folder holding run/feldwerk-demo)
+# BUILD-DIR is an optimised build: under the address sanitizer the GL driver that SDL
+# loads and unloads leaves allocations that the leak check counts against the program.
 #
 # For each case the headless program runs twice with the case's keys as a key script:
 # without the last key (it stops where it waits for that key, leaving its snapshot) and
