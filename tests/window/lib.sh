@@ -25,11 +25,13 @@ window_require_tools() {
 }
 
 # Starts a virtual X server on a free display number, chosen by the server itself, with a
-# 1600 x 1200 screen. Exports DISPLAY.
+# 1600 x 1200 screen. Exports DISPLAY. -noreset: by default the server resets whenever its
+# last client leaves and refuses connections meanwhile, which would fail a program that
+# opens its window right after closing the last one.
 window_start_x() {
   local work=$1 number_file="$1/display-number"
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number_file" \
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$number_file" \
     >"$work/xvfb.log" 2>&1 &
   WINDOW_X_PID=$!
   local tries=0
