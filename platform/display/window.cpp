@@ -102,6 +102,18 @@ std::string announcedVideoDrivers() {
   return drivers;
 }
 
+// Where the window system was looked for, for a message: the variables that announce it.
+std::string whereAsked() {
+  std::string where;
+  for (const char* variable : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    if (!where.empty()) where += ", ";
+    where += std::string(variable) + "=" + value;
+  }
+  return where;
+}
+
 bool startVideo(std::string& why) {
   if (gState.videoUp) return true;
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -116,7 +128,7 @@ bool startVideo(std::string& why) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    why = std::string("no window system is reachable: ") + SDL_GetError();
+    why = "no window system is reachable at " + whereAsked() + " (SDL: " + SDL_GetError() + ")";
     return false;
   }
   if (!isVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {

@@ -2,9 +2,9 @@
 # their own, the test program in a window and headless, keys typed with xdotool, and the
 # window's picture against a headless snapshot.
 #
-# Relies on Xvfb (xvfb), xdotool, xwd and xwininfo (x11-apps, x11-utils), ImageMagick's
-# convert and compare (imagemagick), and a C compiler with the X11 headers (libx11-dev) for
-# the window-closing helper.
+# Relies on Xvfb (xvfb), xdotool, xwd (x11-apps), ImageMagick's convert, compare and
+# identify (imagemagick), and a C compiler with the X11 headers (gcc, libx11-dev) for the
+# window-closing helper.
 
 # Set by window_start_x: the display and the server's process.
 WINDOW_X_PID=""
@@ -19,7 +19,7 @@ window_die() {
 
 window_require_tools() {
   local tool
-  for tool in Xvfb xdotool xwd xwininfo convert compare identify cc; do
+  for tool in Xvfb xdotool xwd convert compare identify cc; do
     command -v "$tool" >/dev/null || window_die "$tool is missing (scripts/bootstrap installs it)"
   done
 }
@@ -102,13 +102,14 @@ window_run_headless() {
   echo "$code"
 }
 
-# Starts the test program in a window (trace and snapshot under prefix) and waits for its
-# window to show. Sets WINDOW_DEMO_PID and WINDOW_ID; returns non-zero when no window came.
+# Starts the test program in a window (trace and snapshot under prefix, an optional key
+# script) and waits for its window to show. Sets WINDOW_DEMO_PID and WINDOW_ID; returns
+# non-zero when no window came.
 window_start_demo() {
-  local run_dir=$1 adapter=$2 prefix=$3
+  local run_dir=$1 adapter=$2 prefix=$3 script=${4:-}
   (cd "$run_dir" && exec env FELDWERK_DISPLAY=window FELDWERK_ADAPTER="$adapter" \
-    FELDWERK_TRACE="$prefix.trace" FELDWERK_SNAPSHOT="$prefix.png" SDL_AUDIODRIVER=dummy \
-    ./feldwerk-demo) >/dev/null 2>"$prefix.stderr" &
+    FELDWERK_KEYS="$script" FELDWERK_TRACE="$prefix.trace" FELDWERK_SNAPSHOT="$prefix.png" \
+    SDL_AUDIODRIVER=dummy ./feldwerk-demo) >/dev/null 2>"$prefix.stderr" &
   WINDOW_DEMO_PID=$!
   WINDOW_ID=$(timeout 10 xdotool search --sync --onlyvisible --pid "$WINDOW_DEMO_PID" \
     --name '^feldwerk$' 2>/dev/null | head -1) || true
@@ -134,8 +135,9 @@ window_wait_demo() {
   WINDOW_DEMO_PID=""
 }
 
+# The window's inside, WIDTHxHEIGHT.
 window_size() {
-  xwininfo -id "$WINDOW_ID" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
+  xdotool getwindowgeometry "$WINDOW_ID" | awk '/Geometry:/ {print $2}'
 }
 
 # The window's picture, sampled down to width x height (one pixel from the middle of each

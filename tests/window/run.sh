@@ -6,16 +6,17 @@
 # BUILD-DIR is an optimised build: under the address sanitizer the GL driver that SDL
 # loads and unloads leaves allocations that the leak check counts against the program.
 #
-# For each case the headless program runs twice with the case's keys as a key script:
-# without the last key (it stops where it waits for that key, leaving its snapshot) and
-# with it (leaving exit code, trace and snapshot). Then the program runs in a window and
-# the same keys are typed; the case passes when
+# For each case the headless program runs with the case's keys as a key script: without
+# the typed keys and without the last key (each time it stops where it waits for the next
+# key, leaving its snapshot) and with all of them (leaving exit code, trace and snapshot).
+# Then the program runs in a window, with the case's own key script if it has one, and the
+# keys are typed; the case passes when
 #   - the window is titled "feldwerk" and shows the mode at twice its width, in 4:3
 #     proportions (on this 1600 x 1200 screen every mode fits twice: 1280 x 960 for the
 #     640-pixel modes, 1440 x 1080 for Hercules),
 #   - the window shows the headless snapshot (sampled down to the mode's size) where the
-#     program waits for the first key (unless the keys are typed during the animation),
-#     and again where it waits for the last one,
+#     program waits for the first typed key (unless the keys are typed during the
+#     animation), and again where it waits for the last one,
 #   - after the last key (or after closing the window) the exit code, the trace (less its
 #     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
 #     the exit code is the one the case expects.
@@ -55,45 +56,49 @@ failed=0
 declare -A mode_size=([vga]="640 480" [ega]="640 350" [cga]="640 200" [herc]="720 348")
 declare -A window_size=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=1440x1080)
 
-# One case: name, adapter, when the keys are typed (at-field: once the first field waits;
-# during-animation: as soon as the window shows), the keys (xdotool key names), how it
-# ends ("key K": the last key K; "close": the window is closed), and the exit code expected.
+# One case: name, adapter, keys of a key script (FELDWERK_KEYS, in xdotool key names; they
+# come before the typed ones), when the keys are typed (at-field: once the program waits
+# for the first typed key; during-animation: as soon as the window shows), the typed keys
+# (xdotool key names), how it ends ("key K": the last key K; "close": the window is
+# closed), and the exit code expected.
 CASES=(
-  "every-row|vga|at-field|1 2 3 BackSpace 4 Return minus 9 8 7 6 5 4 3 2 1 Down 7 0 0 0 0 Return 3 period 1 4 Return 2 period 5 E minus 3 Return G r udiaeresis ssharp e BackSpace Return|key x|0"
-  "leaving-keys|vga|at-field|5 Escape 6 Left 7 Right 8 Up 9 Down a adiaeresis Escape|key space|0"
-  "umlauts-in-text|vga|at-field|Return Return Return Return Return adiaeresis odiaeresis udiaeresis ssharp A Z Return|key x|0"
-  "ctrl-break|vga|at-field|1 2|key ctrl+Pause|255"
-  "close-in-field|vga|at-field|4 2|close|255"
-  "typed-during-animation|vga|during-animation|1 2 Return|close|255"
-  "ega|ega|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
-  "cga|cga|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
-  "herc|herc|at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+  "every-row|vga||at-field|1 2 3 BackSpace 4 Return minus 9 8 7 6 5 4 3 2 1 Down 7 0 0 0 0 Return 3 period 1 4 Return 2 period 5 E minus 3 Return G r udiaeresis ssharp e BackSpace Return|key x|0"
+  "leaving-keys|vga||at-field|5 Escape 6 Left 7 Right 8 Up 9 Down a adiaeresis Escape|key space|0"
+  "umlauts-in-text|vga||at-field|Return Return Return Return Return adiaeresis odiaeresis udiaeresis ssharp A Z Return|key x|0"
+  "ctrl-break|vga||at-field|1 2|key ctrl+Pause|255"
+  "close-in-field|vga||at-field|4 2|close|255"
+  "typed-during-animation|vga||during-animation|1 2 Return|close|255"
+  "script-then-typed|vga|1 2 Return 3|at-field|4 Return 5 Return|key ctrl+Pause|255"
+  "ega|ega||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+  "cga|cga||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
+  "herc|herc||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
 )
 
 run_case() {
-  local name=$1 adapter=$2 when=$3 keys=$4 ending=$5 expected_code=$6
+  local name=$1 adapter=$2 scripted=$3 when=$4 keys=$5 ending=$6 expected_code=$7
   local dir="$work/$name" problems=()
   mkdir -p "$dir"
   # shellcheck disable=SC2206
-  local key_list=($keys) last_key="" code
+  local script_list=($scripted) key_list=($keys) last_key="" code script
   [ "${ending%% *}" = key ] && last_key=${ending#key }
+  script=$(window_key_script "${script_list[@]}")
 
-  # The headless program: at the first field, before the last key, after it.
-  code=$(window_run_headless "$run_dir" "$adapter" "" "$dir/headless-first")
-  [ "$code" = 3 ] || problems+=("headless without keys ended with $code, not 3 (waiting for a key)")
-  code=$(window_run_headless "$run_dir" "$adapter" "$(window_key_script "${key_list[@]}")" \
-    "$dir/headless-before-last")
+  # The headless program: at the first typed key, before the last key, after it.
+  code=$(window_run_headless "$run_dir" "$adapter" "$script" "$dir/headless-first")
+  [ "$code" = 3 ] || problems+=("headless without typed keys ended with $code, not 3 (waiting for a key)")
+  code=$(window_run_headless "$run_dir" "$adapter" \
+    "$(window_key_script "${script_list[@]}" "${key_list[@]}")" "$dir/headless-before-last")
   [ "$code" = 3 ] || problems+=("headless without the last key ended with $code, not 3")
   local headless_end="$dir/headless-before-last"
   if [ -n "$last_key" ]; then
     headless_end="$dir/headless-end"
     code=$(window_run_headless "$run_dir" "$adapter" \
-      "$(window_key_script "${key_list[@]}" "$last_key")" "$headless_end")
+      "$(window_key_script "${script_list[@]}" "${key_list[@]}" "$last_key")" "$headless_end")
   fi
   local headless_code=$code
 
   # The window.
-  if ! window_start_demo "$run_dir" "$adapter" "$dir/window"; then
+  if ! window_start_demo "$run_dir" "$adapter" "$dir/window" "$script"; then
     problems+=("no window titled feldwerk appeared: $(tail -3 "$dir/window.stderr")")
   else
     local size
@@ -152,9 +157,9 @@ run_case() {
 }
 
 for entry in "${CASES[@]}"; do
-  IFS='|' read -r name adapter when keys ending expected <<<"$entry"
+  IFS='|' read -r name adapter scripted when keys ending expected <<<"$entry"
   [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" $name "* ]] || continue
-  run_case "$name" "$adapter" "$when" "$keys" "$ending" "$expected"
+  run_case "$name" "$adapter" "$scripted" "$when" "$keys" "$ending" "$expected"
 done
 
 # The in-process tests of the window display, on the same server.
