@@ -7,10 +7,10 @@
 # Usage: tests/window/idle_cpu.sh BUILD-DIR [SECONDS]   (default 10 seconds)
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 2 ] || {
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: $0 BUILD-DIR [SECONDS]" >&2
   exit 2
-}
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/window/lib.sh
 source "$here/lib.sh"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers of the window tests, sourced by run.sh and idle_cpu.sh: a virtual X server of
 # their own, the test program in a window and headless, keys typed with xdotool, and the
 # window's picture against a headless snapshot.
@@ -41,7 +42,8 @@ window_start_x() {
     [ $tries -lt 100 ] || window_die "Xvfb gave no display number within 10 s"
     sleep 0.1
   done
-  export DISPLAY=":$(head -1 "$number_file")"
+  DISPLAY=":$(head -1 "$number_file")"
+  export DISPLAY
 }
 
 window_stop() {
@@ -121,7 +123,7 @@ window_start_demo() {
 # Waits up to seconds for the test program to end. Sets WINDOW_DEMO_CODE to its exit code,
 # or to "running" when it has not ended (not to be called in a subshell: only this shell
 # can wait for its child).
-WINDOW_DEMO_CODE=""
+export WINDOW_DEMO_CODE=""
 window_wait_demo() {
   local seconds=$1 waited=0
   WINDOW_DEMO_CODE=running

@@ -52,9 +52,8 @@ echo "window tests on the virtual display $DISPLAY" >&2
 passed=0
 failed=0
 
-# Mode sizes and expected window sizes, per adapter.
-declare -A mode_size=([vga]="640 480" [ega]="640 350" [cga]="640 200" [herc]="720 348")
-declare -A window_size=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=1440x1080)
+# The window sizes expected, per adapter.
+declare -A expected_window=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=1440x1080)
 
 # One case: name, adapter, keys of a key script (FELDWERK_KEYS, in xdotool key names; they
 # come before the typed ones), when the keys are typed (at-field: once the program waits
@@ -103,8 +102,8 @@ run_case() {
   else
     local size
     size=$(window_size)
-    [ "$size" = "${window_size[$adapter]}" ] ||
-      problems+=("window is $size, not ${window_size[$adapter]}")
+    [ "$size" = "${expected_window[$adapter]}" ] ||
+      problems+=("window is $size, not ${expected_window[$adapter]}")
     local title
     title=$(xdotool getwindowname "$WINDOW_ID")
     [ "$title" = feldwerk ] || problems+=("window title is \"$title\"")
