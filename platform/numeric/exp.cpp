@@ -12,7 +12,6 @@
 //
 // Overflow: e^|x| >= 2^127, that is |x| >= 127 ln 2 (about 88.0297), for negative x as well,
 // so Exp of a negative x never underflows. |x| <= 2^-41 gives exactly 1.
-#include <cmath>
 #include <cstdint>
 
 #include "platform/numeric/real6.h"
@@ -42,21 +41,22 @@ U128 expMinusOne(U128 r) {
 RealResult Exp(Real6 x) {
   const std::uint64_t w = toWord(x);
   const int exponent = exponentOf(w);
-  if (exponent <= kBias - 42) return {kRealOne, RealError::None};  // |x| < 2^-41
+  if (exponent <= kBias - 42) return resultOf(toWord(kRealOne));  // |x| < 2^-41
   const std::uint64_t significand = significandOf(w);
   if (exponent > 135 || (exponent == 135 && significand >= kExpOverflowSignificand))
-    return {Real6{}, RealError::Overflow};
+    return resultOf(0, RealError::Overflow);
 
-  // k' = floor(x * 4096 / ln 2), estimated in double (x converts exactly) and corrected
-  // below where the estimate is off by one at a boundary.
-  const double xDouble = std::ldexp(
-      negativeOf(w) ? -static_cast<double>(significand) : static_cast<double>(significand),
-      exponent - 168);
-  auto k = static_cast<std::int32_t>(std::floor(xDouble * (4096 / 0.69314718055994530942)));
+  // k' = floor(x * 4096 / ln 2), estimated with 4096 / ln 2 to 2^-50 (off by one at most,
+  // right next to a multiple of the step) and corrected below.
+  const U128 scaled = static_cast<U128>(significand) * kExpStepsPerUnitQ50;  // x * 2^(218 - e)
+  const int shift = 218 - exponent;                                          // 83..130
+  const auto whole = static_cast<std::int32_t>(shift < 128 ? scaled >> shift : 0);
+  auto k = negativeOf(w) ? -whole - 1 : whole;
 
   const U128 step = kLn2Q126.value();  // ln 2 / 4096 in units of 2^-138
   const U128 xFixed = static_cast<U128>(significand) << (exponent - 30);
-  U128 r = (negativeOf(w) ? U128{0} - xFixed : xFixed) - static_cast<U128>(k) * step;
+  const U128 signMask = U128{0} - negativeOf(w);
+  U128 r = ((xFixed ^ signMask) - signMask) - static_cast<U128>(k) * step;
   if ((r >> 127) != 0) {  // negative: k was one too large
     r += step;
     --k;

@@ -13,6 +13,7 @@
 // with the factor accurate to 2^-120.
 // Either way the result is the correctly rounded ln x unless ln x lies within 2^-60 of its
 // last bit from a half-way point between two Real6 values. Ln(1) is exactly zero.
+#include <bit>
 #include <cstdint>
 
 #include "platform/numeric/real6.h"
@@ -26,24 +27,34 @@ using namespace real6_detail;
 
 namespace {
 
-// ln(1 + z) for 0 <= z < 2^-12.9, both Q0.128.
+// ln(1 + z) = z - z^2/2 + z^3 P(z), P = 1/3 - z/4 + z^2/5 - z^3/6 + z^4/7, for
+// 0 <= z < 2^-12.9 in Q0.128; the terms left out are below 2^-107. Only z^2/2 needs
+// 128 bits; z^3 P (below 2^-40) is formed in 64-bit fixed point from normalised words,
+// within 2^-99. P is evaluated in independent pieces rather than by Horner's rule, so
+// that its multiplications overlap.
 U128 lnOnePlus(U128 z) {
-  const std::uint64_t z64 = hiOf(z);
-  std::uint64_t inner = kInverse[4];  // 1/8
-  for (int n = 3; n >= 0; --n) inner = kInverse[n] - mulHigh64(z64, inner);
-  const U128 z2 = mulHigh128(z, z);
-  const U128 z3 = mulHigh128(z2, z);
-  const U128 z4 = mulHigh128(z3, z);
-  const U192 tail = mul64x128(inner, z4);  // z^4 (1/4 - z/5 + z^2/6 - z^3/7 + z^4/8)
-  return z - (z2 >> 1) + mulHigh128(z3, kThirdQ128.value()) - makeU128(tail.hi, tail.mid);
+  const std::uint64_t zHigh = hiOf(z), zLow = loOf(z);
+  // z^2 = zHigh^2 + 2 zHigh zLow / 2^64 (+ below 2^-128)
+  const U128 z2 = static_cast<U128>(zHigh) * zHigh + (static_cast<U128>(zHigh) * zLow >> 63);
+
+  const std::uint64_t zz = hiOf(z2);  // z^2, Q0.64
+  const std::uint64_t a = inverseQ64(3) - mulHigh64(zHigh, inverseQ64(4));
+  const std::uint64_t b = inverseQ64(5) - mulHigh64(zHigh, inverseQ64(6));
+  const std::uint64_t p = a + mulHigh64(zz, b + mulHigh64(zz, inverseQ64(7)));
+
+  const std::uint64_t zTop = hiOf(z << 12);                        // z * 2^76
+  const std::uint64_t z2Top = hiOf(z2 << 24);                      // z^2 * 2^88
+  const std::uint64_t z3p = mulHigh64(mulHigh64(z2Top, zTop), p);  // z^3 P * 2^100
+  return z - (z2 >> 1) + (static_cast<U128>(z3p) << 28);
 }
 
 // ln(1 + z) / z for |z| < 2^-12 given as its magnitude (Q0.128) and sign; Q1.127.
 U128 lnRatio(U128 z, bool negative) {
   const std::uint64_t z64 = hiOf(z);
-  std::uint64_t inner = kInverse[5];  // 1/9
-  for (int n = 4; n >= 0; --n)
-    inner = negative ? kInverse[n] + mulHigh64(z64, inner) : kInverse[n] - mulHigh64(z64, inner);
+  std::uint64_t inner = inverseQ64(9);
+  for (int n = 8; n >= 4; --n)
+    inner =
+        negative ? inverseQ64(n) + mulHigh64(z64, inner) : inverseQ64(n) - mulHigh64(z64, inner);
   const U128 z2 = mulHigh128(z, z);
   const U128 z3 = mulHigh128(z2, z);
   const U192 tail = mul64x128(inner, z3);                        // z^3 (1/4 -+ z/5 + ... -+ z^5/9)
@@ -54,23 +65,28 @@ U128 lnRatio(U128 z, bool negative) {
   return negative ? one + ((oddTerms + evenTerms) >> 1) : one - ((oddTerms - evenTerms) >> 1);
 }
 
+// ln(1 + z) for z = f * 2^-39, or z = -f * 2^-40 when below. Kept out of line: inlined,
+// its registers slowed down the common path.
+[[gnu::noinline]] RealResult lnNearOne(std::uint64_t f, bool below) {
+  if (f == 0) return resultOf(0);
+  const int scale = below ? 40 : 39;
+  const U128 ratio = lnRatio(static_cast<U128>(f) << (128 - scale), below);
+  return roundWide(below, mul64x128(f, ratio), scale + 127);
+}
+
 }  // namespace
 
 RealResult Ln(Real6 x) {
   const std::uint64_t w = toWord(x);
   const int exponent = exponentOf(w);
-  if (exponent == 0 || negativeOf(w)) return {Real6{}, RealError::InvalidArgument};
+  if (exponent == 0 || negativeOf(w)) return resultOf(0, RealError::InvalidArgument);
   const std::uint64_t significand = significandOf(w);
 
   // Near 1: x = 1 + z exactly, z = f * 2^-39 above 1 or -f * 2^-40 below it, |z| < 2^-12.
   if ((exponent == kBias && significand - kHiddenBit < (std::uint64_t{1} << 27)) ||
       (exponent == kBias - 1 && (kHiddenBit << 1) - significand <= (std::uint64_t{1} << 28))) {
     const bool below = exponent != kBias;
-    const std::uint64_t f = below ? (kHiddenBit << 1) - significand : significand - kHiddenBit;
-    if (f == 0) return {Real6{}, RealError::None};
-    const int scale = below ? 40 : 39;
-    const U128 ratio = lnRatio(static_cast<U128>(f) << (128 - scale), below);
-    return roundWide(below, mul64x128(f, ratio), scale + 127);
+    return lnNearOne(below ? (kHiddenBit << 1) - significand : significand - kHiddenBit, below);
   }
 
   // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79.
@@ -81,14 +97,20 @@ RealResult Ln(Real6 x) {
   const U128 lnM =
       kLnCoarseLog[coarse].value() + kLnFineLog[fine].value() + lnOnePlus(z2 << 49);  // Q0.128
 
-  // ln x = K ln 2 + ln M in Q8.120.
+  // ln x = K ln 2 + ln M in Q8.120, as a magnitude: |K| ln 2 plus or minus ln M (which is
+  // below ln 2). Without a branch, as the sign of K is as unpredictable as the data.
   const int k = exponent - kBias;
-  const U128 ln2 = kLn2Q120.value();
-  const U128 fractionPart = lnM >> 8;
   const bool negative = k < 0;
-  const U128 magnitude = negative ? static_cast<U128>(-k) * ln2 - fractionPart
-                                  : static_cast<U128>(k) * ln2 + fractionPart;
-  return roundWide(negative, U192{0, hiOf(magnitude), loOf(magnitude)}, 120);
+  const U128 fractionPart = lnM >> 8;
+  const U128 signMask = U128{0} - negative;
+  const U128 magnitude =
+      kMultiplesOfLn2Q120[negative ? -k : k].value() + ((fractionPart ^ signMask) - signMask);
+  // |ln x| > 2^-12.1 here, so the upper word holds the leading one, 1 to 20 bits down.
+  const std::uint64_t high = hiOf(magnitude), low = loOf(magnitude);
+  const int leadingZeros = std::countl_zero(high);
+  const std::uint64_t sig = high << leadingZeros | low >> (64 - leadingZeros);
+  const bool sticky = (low << leadingZeros) != 0;
+  return roundAndPack(negative, 136 - leadingZeros, sig | sticky);  // leading one 2^(7 - lz)
 }
 
 }  // namespace feldwerk

@@ -100,8 +100,13 @@ for j in range(65):
 emit("};")
 emit("")
 
+emit("// n ln 2 for n = 0..128, Q8.120.")
+emit("const U128Parts kMultiplesOfLn2Q120[129] = {")
+for n in range(129):
+    emit("    %s," % u128(fixed(n * LN2, 120)))
+emit("};")
 emit("const U128Parts kLn2Q126 = %s;  // ln 2 * 2^126" % u128(fixed(LN2, 126)))
-emit("const U128Parts kLn2Q120 = %s;  // ln 2 * 2^120" % u128(fixed(LN2, 120)))
+emit("const std::uint64_t kExpStepsPerUnitQ50 = %s;  // 4096 / ln 2 * 2^50" % u64(fixed(4096 / LN2, 50)))
 emit("const U128Parts kThirdQ128 = %s;  // 2^128 / 3" % u128(nearest(Decimal(1 << 128) / 3)))
 fact = 1
 inv_fact = []
@@ -111,9 +116,9 @@ for n in range(1, 9):
 emit("// 2^64 / n! for n = 3..7 (the Exp series).")
 emit("const std::uint64_t kInverseFactorial[5] = {%s};" %
      ", ".join(u64(v) for v in inv_fact[2:7]))
-emit("// 2^64 / n for n = 4..9 (the Ln series).")
-emit("const std::uint64_t kInverse[6] = {%s};" %
-     ", ".join(u64(nearest(Decimal(1 << 64) / n)) for n in range(4, 10)))
+emit("// 2^64 / n for n = 3..9 (the Ln series).")
+emit("const std::uint64_t kInverse[7] = {%s};" %
+     ", ".join(u64(nearest(Decimal(1 << 64) / n)) for n in range(3, 10)))
 
 # The smallest Real6 not below 127 ln 2: exponent byte 135 (64 <= x < 128), step 2^-33.
 threshold = int((127 * LN2 * (1 << 33)).to_integral_value(rounding=ROUND_FLOOR)) + 1

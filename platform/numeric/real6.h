@@ -42,7 +42,7 @@ class Real6 {
 enum class RealError : std::uint8_t { None, Overflow, InvalidArgument };
 
 // The outcome of an operation that can fail: a value, or a report instead of one.
-struct [[nodiscard]] RealResult {
+struct [[nodiscard]] alignas(8) RealResult {
   Real6 value;  // zero when error is not None
   RealError error = RealError::None;
   constexpr bool ok() const { return error == RealError::None; }

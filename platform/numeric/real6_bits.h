@@ -8,7 +8,9 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/numeric/real6.h"
 #include "platform/numeric/wide_math.h"
@@ -20,16 +22,44 @@ inline constexpr int kFractionBits = 39;
 inline constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
 inline constexpr std::uint64_t kFractionMask = kHiddenBit - 1;
 
-inline constexpr std::uint64_t toWord(Real6 r) {
+// On little-endian machines the word is the six bytes themselves. They are copied as four
+// and two bytes: that keeps a value in registers, where a byte-wise or six-byte copy made
+// the compiler go through memory in ways that stall the load that follows.
+inline std::uint64_t toWord(Real6 r) {
   const Real6::Bytes& b = r.bytes();
-  return std::uint64_t{b[0]} | std::uint64_t{b[1]} << 8 | std::uint64_t{b[2]} << 16 |
-         std::uint64_t{b[3]} << 24 | std::uint64_t{b[4]} << 32 | std::uint64_t{b[5]} << 40;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t low;
+    std::uint16_t high;
+    std::memcpy(&low, b.data(), 4);
+    std::memcpy(&high, b.data() + 4, 2);
+    return low | std::uint64_t{high} << 32;
+  } else {
+    std::uint64_t w = 0;
+    for (int i = 5; i >= 0; --i) w = w << 8 | b[static_cast<std::size_t>(i)];
+    return w;
+  }
 }
 
-inline constexpr Real6 fromWord(std::uint64_t w) {
-  return Real6::FromBytes({static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
-                           static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 24),
-                           static_cast<std::uint8_t>(w >> 32), static_cast<std::uint8_t>(w >> 40)});
+inline Real6 fromWord(std::uint64_t w) {
+  Real6::Bytes b;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(b.data(), &w, 6);
+  } else {
+    for (std::size_t i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(w >> (8 * i));
+  }
+  return Real6::FromBytes(b);
+}
+
+// A RealResult from the word of its value. On little-endian machines the result is built
+// as one 64-bit value (value in bytes 0-5, the report in byte 6), which the compiler
+// returns in a register; member-wise it went through memory byte by byte.
+inline RealResult resultOf(std::uint64_t w, RealError error = RealError::None) {
+  static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, error) == 6);
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::bit_cast<RealResult>(w | std::uint64_t{static_cast<std::uint8_t>(error)} << 48);
+  } else {
+    return {fromWord(w), error};
+  }
 }
 
 inline constexpr int exponentOf(std::uint64_t w) {
@@ -45,9 +75,12 @@ inline constexpr std::uint64_t significandOf(std::uint64_t w) {
 
 // Packs a value that needs no rounding: significand 40 bits with its leading one,
 // exponent byte 1 to 255.
-inline constexpr Real6 pack(bool negative, int exponent, std::uint64_t significand) {
-  return fromWord(static_cast<std::uint64_t>(exponent) | (significand & kFractionMask) << 8 |
-                  std::uint64_t{negative} << 47);
+inline std::uint64_t packWord(bool negative, int exponent, std::uint64_t significand) {
+  return static_cast<std::uint64_t>(exponent) | (significand & kFractionMask) << 8 |
+         std::uint64_t{negative} << 47;
+}
+inline Real6 pack(bool negative, int exponent, std::uint64_t significand) {
+  return fromWord(packWord(negative, exponent, significand));
 }
 
 // Rounds the value (-1)^negative * (sig / 2^63) * 2^(exponent - 129), sig having bit 63
@@ -56,23 +89,29 @@ inline constexpr Real6 pack(bool negative, int exponent, std::uint64_t significa
 // rounding exact because bit 0 lies far below the half-way bit 23.
 // A result of 2^127 or more is an overflow; a rounded result below 2^-128 is zero (there
 // are no values between zero and the smallest Real6).
-inline constexpr RealResult roundAndPack(bool negative, int exponent, std::uint64_t sig) {
-  std::uint64_t significand = sig >> 24;
-  const std::uint64_t rest = sig & 0xFFFFFF;
-  if (rest > 0x800000 || (rest == 0x800000 && (significand & 1) != 0)) {
-    ++significand;
-    if (significand >> 40) {
-      significand >>= 1;
-      ++exponent;
-    }
-  }
-  if (exponent > 255) return {Real6{}, RealError::Overflow};
-  if (exponent < 1) return {Real6{}, RealError::None};
-  return {pack(negative, exponent, significand), RealError::None};
+// Branch-free apart from the range checks: adding 0x7FFFFF plus the last kept bit carries
+// into the kept bits exactly when the rest is above half, or half with an odd last bit.
+struct RoundedWord {
+  std::uint64_t word;  // the Real6 as a word; 0 for zero and for an overflow
+  RealError error;
+};
+inline RoundedWord roundToWord(bool negative, int exponent, std::uint64_t sig) {
+  const std::uint64_t lastKept = (sig >> 24) & 1;
+  std::uint64_t significand = (sig >> 24) + (((sig & 0xFFFFFF) + 0x7FFFFF + lastKept) >> 24);
+  const int carry = static_cast<int>(significand >> 40);  // rounded up to 2^40
+  significand >>= carry;
+  exponent += carry;
+  if (exponent > 255) return {0, RealError::Overflow};
+  if (exponent < 1) return {0, RealError::None};
+  return {packWord(negative, exponent, significand), RealError::None};
+}
+inline RealResult roundAndPack(bool negative, int exponent, std::uint64_t sig) {
+  const RoundedWord r = roundToWord(negative, exponent, sig);
+  return resultOf(r.word, r.error);
 }
 
 // Rounds value * 2^-scale to the nearest Real6 as roundAndPack does; value is not zero.
-inline constexpr RealResult roundWide(bool negative, const U192& value, int scale) {
+inline RealResult roundWide(bool negative, const U192& value, int scale) {
   int bits;
   std::uint64_t sig;
   bool sticky;
@@ -91,6 +130,14 @@ inline constexpr RealResult roundWide(bool negative, const U192& value, int scal
   }
   // The leading one stands for 2^(bits - 1 - scale).
   return roundAndPack(negative, bits - 1 - scale + kBias, sig | sticky);
+}
+
+// The same for a 128-bit value.
+inline RealResult roundWide(bool negative, U128 value, int scale) {
+  const int lz = countLeadingZeros(value);
+  const U128 normalised = value << lz;
+  return roundAndPack(negative, 127 - lz - scale + kBias,
+                      hiOf(normalised) | std::uint64_t{loOf(normalised) != 0});
 }
 
 }  // namespace feldwerk::real6_detail

@@ -19,18 +19,21 @@ using namespace real6_detail;
 RealResult Multiply(Real6 x, Real6 y) {
   const std::uint64_t wx = toWord(x);
   const std::uint64_t wy = toWord(y);
-  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) return {Real6{}, RealError::None};
+  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) return resultOf(0);
 
   const int exponent = exponentOf(wx) + exponentOf(wy) - 128;
-  if (exponent >= 256) return {Real6{}, RealError::Overflow};
-  if (exponent <= 0) return {Real6{}, RealError::None};
+  if (exponent >= 256) return resultOf(0, RealError::Overflow);
+  if (exponent <= 0) return resultOf(0);
 
-  const U128 product = static_cast<U128>(significandOf(wx)) * significandOf(wy);  // [2^78, 2^80)
-  const bool topBinade = (product >> 79) != 0;
-  const int dropped = topBinade ? 16 : 15;  // keep the top 64 bits
-  const bool sticky = (loOf(product) & ((std::uint64_t{1} << dropped) - 1)) != 0;
-  const std::uint64_t sig = static_cast<std::uint64_t>(product >> dropped) | sticky;
-  return roundAndPack(negativeOf(wx) != negativeOf(wy), topBinade ? exponent : exponent - 1, sig);
+  // Both significands moved to the top of 64 bits: the product lies in [2^126, 2^128),
+  // its upper word holds the top 63 or 64 bits, the lower word the rest.
+  const U128 product = static_cast<U128>(significandOf(wx) << 24) * (significandOf(wy) << 24);
+  const std::uint64_t high = hiOf(product), low = loOf(product);
+  const bool topBinade = (high >> 63) != 0;  // significand product in [2, 4)
+  const std::uint64_t sig = topBinade ? high : high << 1 | low >> 63;
+  const std::uint64_t rest = topBinade ? low : low << 1;
+  return roundAndPack(negativeOf(wx) != negativeOf(wy), exponent - 1 + topBinade,
+                      sig | std::uint64_t{rest != 0});
 }
 
 }  // namespace feldwerk

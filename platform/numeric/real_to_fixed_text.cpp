@@ -108,7 +108,10 @@ Text realToFixedText(Real6 value, int width, int decimals, std::uint8_t capacity
     body[length++] = '.';
     for (int i = 0; i < shown; ++i) body[length++] = fractionDigits[i];
   }
-  return padAndCut({body, static_cast<std::size_t>(length)}, width, capacity);
+  // The decimals not formed (zeros, never shown) still belong to the text: they count
+  // against the width, so the blanks in front are those of the whole text.
+  const int unformed = decimals - shown;
+  return padAndCut({body, static_cast<std::size_t>(length)}, width - unformed, capacity);
 }
 
 }  // namespace feldwerk::real6_detail

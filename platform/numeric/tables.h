@@ -31,6 +31,8 @@ extern const U128Parts kExp2Coarse[64];
 extern const U128Parts kExp2Fine[64];
 // Exp: 2^64 / n! for n = 3..7.
 extern const std::uint64_t kInverseFactorial[5];
+// Exp: 4096 / ln 2 * 2^50, rounded: estimates the number of reduction steps in x.
+extern const std::uint64_t kExpStepsPerUnitQ50;
 // Exp: the smallest significand (exponent byte 135) of a magnitude not below 127 ln 2.
 extern const std::uint64_t kExpOverflowSignificand;
 
@@ -39,11 +41,16 @@ extern const std::uint32_t kLnCoarseFactor[128];
 extern const U128Parts kLnCoarseLog[128];
 extern const std::uint32_t kLnFineFactor[65];
 extern const U128Parts kLnFineLog[65];
-// Ln: 2^64 / n for n = 4..9.
-extern const std::uint64_t kInverse[6];
+// Ln: 2^64 / n for n = 3..9, rounded.
+extern const std::uint64_t kInverse[7];
+inline std::uint64_t inverseQ64(int n) {
+  return kInverse[n - 3];
+}
+
+// Ln: n ln 2 for n = 0..128, Q8.120, rounded.
+extern const U128Parts kMultiplesOfLn2Q120[129];
 
 extern const U128Parts kLn2Q126;    // ln 2 * 2^126
-extern const U128Parts kLn2Q120;    // ln 2 * 2^120
 extern const U128Parts kThirdQ128;  // 2^128 / 3
 
 }  // namespace feldwerk::real6_detail

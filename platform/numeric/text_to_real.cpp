@@ -17,6 +17,7 @@
 // equals one on 140 digits lies above it exactly when some later digit is not zero.
 // Magnitudes that round below the smallest Real6 give zero.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -64,11 +65,23 @@ DecimalDigits significantDigits(const NumberDigits& number, int exponent, char* 
   return {out, count, exponent - static_cast<int>(number.fraction.size()) + dropped, more};
 }
 
+// A RealParse built as one 64-bit value on little-endian machines (value in bytes 0-5,
+// the position in bytes 6-7), so that it is returned in a register: member by member the
+// compiler assembled it in memory and the caller's load of it stalled.
+RealParse parseResult(std::uint64_t word, std::uint16_t errorPos) {
+  static_assert(sizeof(RealParse) == 8 && offsetof(RealParse, errorPos) == 6);
+  if constexpr (std::endian::native == std::endian::little) {
+    return std::bit_cast<RealParse>(word | std::uint64_t{errorPos} << 48);
+  } else {
+    return {fromWord(word), errorPos};
+  }
+}
+
 }  // namespace
 
 RealParse TextToReal(std::string_view text) {
   const auto failAt = [](std::size_t index) {
-    return RealParse{Real6{}, static_cast<std::uint16_t>(index + 1)};
+    return parseResult(0, static_cast<std::uint16_t>(index + 1));
   };
   const std::size_t n = text.size();
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
@@ -80,38 +93,37 @@ RealParse TextToReal(std::string_view text) {
   if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == n || !isDigit(text[i])) return failAt(i);
 
+  // The mantissa in one pass: digits with at most one point among them.
   std::uint64_t w = 0;  // the first kFastDigits significant digits
   int stored = 0;       // how many digits w holds
   int k = 0;            // value = w * 10^k, plus less than 10^k when `truncated`
   bool truncated = false;
-  const std::size_t integerStart = i;
-  for (; i < n && isDigit(text[i]); ++i) {
-    const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (stored < kFastDigits) {
-      w = w * 10 + digit;
-      stored += w != 0;
-    } else {
-      ++k;
-      truncated |= digit != 0;
-    }
-  }
-  NumberDigits number{text.substr(integerStart, i - integerStart), {}};
-  if (i < n && text[i] == '.') {
-    ++i;
-    if (i == n || !isDigit(text[i])) return failAt(i);
-    const std::size_t fractionStart = i;
-    for (; i < n && isDigit(text[i]); ++i) {
-      const unsigned digit = static_cast<unsigned>(text[i] - '0');
+  const std::size_t mantissaStart = i;
+  std::size_t point = n;  // index of the point, n for none
+  for (; i < n; ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    const bool inFraction = point != n;
+    if (digit <= 9) {
       if (stored < kFastDigits) {
         w = w * 10 + digit;
-        stored += w != 0;
-        --k;
+        stored += w != 0;  // leading zeros are not stored
+        k -= inFraction;
       } else {
         truncated |= digit != 0;
+        k += !inFraction;
       }
+    } else if (text[i] == '.' && !inFraction) {
+      point = i;
+    } else {
+      break;
     }
-    number.fraction = text.substr(fractionStart, i - fractionStart);
   }
+  if (point != n && point + 1 == i) return failAt(i);  // a point needs digits after it
+  const NumberDigits number = point == n
+                                  ? NumberDigits{text.substr(mantissaStart, i - mantissaStart), {}}
+                                  : NumberDigits{text.substr(mantissaStart, point - mantissaStart),
+                                                 text.substr(point + 1, i - point - 1)};
+
   int exponent = 0;
   if (i < n && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
@@ -124,48 +136,48 @@ RealParse TextToReal(std::string_view text) {
   }
   if (i < n) return failAt(i);
   if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
-  if (w == 0) return {Real6{}, 0};
+  if (w == 0) return parseResult(0, 0);
 
   // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
   k += exponent;
   const int decimalPlaces = k + stored;
-  if (decimalPlaces > 39) return failAt(n);      // at least 1E39
-  if (decimalPlaces < -38) return {Real6{}, 0};  // below 1E-39 < 2^-129
+  if (decimalPlaces > 39) return failAt(n);           // at least 1E39
+  if (decimalPlaces < -38) return parseResult(0, 0);  // below 1E-39 < 2^-129
 
   const PowerOfFive& power = powerOfFive(k);  // 10^k = significand * 2^(exponent + k)
   const U128 significand = power.significand.value();
-  const int scale = -power.exponent - k;  // value ~ product * 2^-scale
-  const U192 product = mul64x128(w, significand);
-  RealResult result = roundWide(negative, product, scale);
+  const int scale = -power.exponent - k;           // value ~ product * 2^-scale
+  const U192 product = mul64x128(w, significand);  // at least 2^127
+  // Its top 64 bits (the leading one at bit 63) and whether anything below them is set.
+  const int lz = std::countl_zero(product.hi);  // 64 when the upper word is empty
+  const int bits = 192 - lz;
+  const std::uint64_t sig = lz == 0    ? product.hi
+                            : lz == 64 ? product.mid
+                                       : product.hi << lz | product.mid >> (64 - lz);
+  const bool below = (lz == 0 || lz == 64 ? product.lo : product.mid << lz | product.lo) != 0 ||
+                     (lz == 0 && product.mid != 0);
+  RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
 
-  // The exact value lies below (w + more) * (significand + inexact) * 2^-scale.
-  const std::uint64_t wUpper = w + truncated;
-  U192 upper = mul64x128(wUpper, significand);
-  if (k < 0) {  // the table rounded 5^k down by less than one unit
-    const std::uint64_t lo = upper.lo + wUpper;
-    const bool carry = lo < wUpper;
-    upper.lo = lo;
-    upper.mid += carry;
-    upper.hi += carry && upper.mid == 0;
-  }
-  const RealResult upperResult = roundWide(negative, upper, scale);
-  if (upperResult.error != result.error || !(upperResult.value == result.value)) {
-    // The interval holds the half-way point above the product's top 40 bits; compare the
-    // text with it exactly.
-    const int bits = 192 - std::countl_zero(product.hi);  // product >= 2^127 * w >= 2^127
+  // The exact value lies in [product, product + error): error = w for the table's rounding
+  // of 5^k when k < 0, plus 5^k's significand + 1 when digits were left out; either way
+  // less than 64 units of sig's last bit. Only a product just below (or at) the half-way
+  // point under the kept 40 bits can round otherwise than the exact value.
+  const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
+  if ((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64) {
+    // Compare the text exactly with that half-way point.
     const int halfBit = bits - 41;
-    const std::uint64_t odd =
-        static_cast<std::uint64_t>(shiftRight192(product, halfBit + 1)) * 2 + 1;
+    const std::uint64_t odd = (sig >> 24) * 2 + 1;
     char digits[kExactDigits];
     const int order =
         compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
     // A stand-in just above, at or just below the half-way point rounds as the text does.
     const std::uint64_t midpoint = odd << 2;
     const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
-    result = roundWide(negative, U192{0, 0, standIn}, scale - halfBit + 2);
+    // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
+    result = roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
   }
   if (result.error != RealError::None) return failAt(n);
-  return {result.value, 0};
+  return parseResult(result.word, 0);
 }
 
 }  // namespace feldwerk
