@@ -8,13 +8,20 @@
 // once, at the first tone, and an open that failed is not tried again: a program without a
 // sound device stays silent and fast.
 //
-// Relies on SDL2's audio subsystem.
+// The sound libraries SDL tries in turn write their complaints to standard error when a
+// machine has no sound device (ALSA: a dozen lines). Those lines say nothing the program's
+// user can act on, so standard error is closed while the device is opened.
+//
+// Relies on SDL2's audio subsystem and on POSIX file descriptors.
 #include "platform/display/window_tone.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace feldwerk::window_tone {
@@ -49,7 +56,31 @@ void fillSquareWave(void*, Uint8* stream, int bytes) {
   }
 }
 
+// Points standard error at /dev/null while it lives.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 bool openDevice() {
+  QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec wanted{};
   wanted.freq = kPreferredRate;
