@@ -183,6 +183,10 @@ TEST(RealToText, FixedPointForm) {
   EXPECT_EQ(text(TextToReal("9.96").value, 0, 1), "10.0");
   EXPECT_EQ(text(kRealLargest, 0, 0), "170141183460314489226776631181521715200");
   EXPECT_EQ(text(kRealSmallest, 0, 200).size(), 202u);
+  // Decimals beyond what a text holds still count for the blanks: "27." and 300 zeros are
+  // wider than 300, so no blank comes in front.
+  EXPECT_EQ(text(ToReal6(27), 300, 300), "27." + std::string(252, '0'));
+  EXPECT_EQ(text(ToReal6(27), 310, 300), "       27." + std::string(245, '0'));
   reference::RandomReals random(43);
   for (int i = 0; i < 5000; ++i) {
     const Real6 r = random.any();
