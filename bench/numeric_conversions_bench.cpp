@@ -128,7 +128,7 @@ void TextToReal_FromChars(benchmark::State& state) {
   const auto& texts = realTexts();
   for (auto _ : state) {
     for (const auto& s : texts) {
-      double d;
+      double d = 0;
       benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), d));
       benchmark::DoNotOptimize(d);
     }
@@ -173,7 +173,7 @@ void TextToInt_FromChars(benchmark::State& state) {
   const auto& texts = intTexts();
   for (auto _ : state) {
     for (const auto& s : texts) {
-      std::int32_t v;
+      std::int32_t v = 0;
       benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
       benchmark::DoNotOptimize(v);
     }

@@ -2,13 +2,15 @@
 //
 // x = k' * (ln 2 / 4096) + r with 0 <= r < ln 2 / 4096, so that
 //   e^x = 2^(k' div 4096) * 2^(j1 / 64) * 2^(j2 / 4096) * e^r,   k' mod 4096 = 64 j1 + j2.
-// The reduction is computed exactly modulo 2^128 in units of 2^-138 (r is known to lie in
-// [0, 2^126.5) there, so the wrap-around of the large terms cancels), with ln 2 / 4096
-// rounded to 2^-139: at |k'| < 2^19 that costs less than 2^-120. e^r - 1 is the Taylor
-// series up to r^7 (the rest is below 2^-115), the high-order part in 64-bit fixed point.
-// The two table values are correctly rounded to 2^-128. Altogether the significand carries
-// an error below 2^-100, so the result is the correctly rounded e^x unless e^x lies within
-// 2^-60 of its last bit from a half-way point between two Real6 values.
+// k' is estimated from x times 4096 / ln 2 (to 2^-50, so at most one off, next to a step)
+// and corrected once r is known. The reduction is computed exactly modulo 2^128 in units
+// of 2^-138 (r is known to lie in [0, 2^126.5) there, so the wrap-around of the large terms
+// cancels), with ln 2 / 4096 rounded to 2^-139: at |k'| < 2^19 that costs less than 2^-120.
+// e^r - 1 is the Taylor series up to r^7 (the rest is below 2^-115), the high-order part
+// in 64-bit fixed point. The two table values are correctly rounded to 2^-128. Altogether
+// the significand in [1, 2) carries an error below 2^-99, so the result is the correctly
+// rounded e^x unless e^x lies within 2^-59 of its last bit from a half-way point between
+// two Real6 values.
 //
 // Overflow: e^|x| >= 2^127, that is |x| >= 127 ln 2 (about 88.0297), for negative x as well,
 // so Exp of a negative x never underflows. |x| <= 2^-41 gives exactly 1.

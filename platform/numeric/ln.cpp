@@ -4,15 +4,17 @@
 //   ln x = K ln 2 - ln a - ln b + ln(1 + z),
 // where a (17 bits, from the top seven fraction bits) and b (25 bits, from the next few)
 // are table factors that make M * a * b = 1 + z exactly, with 0 <= z < 2^-12.9. The series
-// for ln(1 + z) stops after z^8 (the rest is below 2^-116); its high-order part runs in
-// 64-bit fixed point. The table logarithms are correctly rounded to 2^-128 and ln 2 to
-// 2^-120, so the absolute error stays below 2^-112 while |ln x| > 2^-12.1: a relative
-// error below 2^-100.
+// for ln(1 + z) stops after z^7 (the rest is below 2^-107); z^2/2 is formed in 128 bits,
+// the terms from z^3 on in 64-bit fixed point (within 2^-99). The table logarithms and the
+// multiples of ln 2 are correctly rounded to 2^-121 or better. The absolute error stays
+// below 2^-98: relative to ln x, below 2^-86 where it is smallest on this path (about
+// 2^-12, for x close to 1) and below 2^-97 once |ln x| >= 1/2.
 // Near 1 the logarithm is small and absolute accuracy is not enough, so there
 // ln(1 + z) = z * (1 - z/2 + z^2/3 - ...) is formed from the exact z = x - 1 (|z| < 2^-12)
-// with the factor accurate to 2^-120.
-// Either way the result is the correctly rounded ln x unless ln x lies within 2^-60 of its
-// last bit from a half-way point between two Real6 values. Ln(1) is exactly zero.
+// with the factor accurate to 2^-98 relative.
+// Either way the result is the correctly rounded ln x unless ln x lies within 2^-46 (in
+// most of the range 2^-57) of its last bit from a half-way point between two Real6 values.
+// Ln(1) is exactly zero.
 #include <bit>
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// Internal to the number library: the unpacked form of a Real6 and the one rounding step
-// that every arithmetic result and every converted text goes through.
+// Internal to the number library: a Real6 as a 64-bit word, and the one rounding step that
+// every arithmetic result and every converted text goes through.
 //
 // A Real6 read as a little-endian 48-bit word has the exponent byte in bits 0-7, the 39
 // fraction bits in bits 8-46 and the sign in bit 47, so unpacking is a few shifts. The
@@ -130,14 +130,6 @@ inline RealResult roundWide(bool negative, const U192& value, int scale) {
   }
   // The leading one stands for 2^(bits - 1 - scale).
   return roundAndPack(negative, bits - 1 - scale + kBias, sig | sticky);
-}
-
-// The same for a 128-bit value.
-inline RealResult roundWide(bool negative, U128 value, int scale) {
-  const int lz = countLeadingZeros(value);
-  const U128 normalised = value << lz;
-  return roundAndPack(negative, 127 - lz - scale + kBias,
-                      hiOf(normalised) | std::uint64_t{loOf(normalised) != 0});
 }
 
 }  // namespace feldwerk::real6_detail

@@ -4,8 +4,9 @@
 // e1 + e2 - 128 is the exponent byte the product has when its significand lies in [2, 4),
 // and 256 or more is reported as an overflow even where the normalised product (one
 // binade lower) would fit; 0 or less gives zero. Between those bounds the two 40-bit
-// significands give an exact 80-bit product, rounded once; a product that rounds up out
-// of the top binade, or lands below the smallest Real6, is an overflow or zero.
+// significands give an exact 80-bit product, rounded once (within half a step of its last
+// bit); a product that still rounds below the smallest Real6 is zero. (No product of two
+// 40-bit significands rounds up to 4, so the rule on the bytes is the only overflow.)
 #include <cstdint>
 
 #include "platform/numeric/real6.h"

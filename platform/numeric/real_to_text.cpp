@@ -31,6 +31,25 @@ constexpr std::uint64_t kPowersOfTen[] = {
     1,        10,        100,        1000,        10000,        100000,        1000000,
     10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
 
+// The twelve decimal digits of value (below 10^12, leading zeros included) into out, two
+// at a time from a table, the upper and lower six independently of each other. Written
+// byte by byte and read the same way: a wider read of bytes just written stalls.
+void writeTwelveDigits(std::uint64_t value, char* out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const auto writeSix = [](std::uint32_t six, char* to) {
+    const std::uint32_t pairs[3] = {six / 10000, six / 100 % 100, six % 100};
+    for (int i = 0; i < 3; ++i) {
+      to[2 * i] = kPairs[2 * pairs[i]];
+      to[2 * i + 1] = kPairs[2 * pairs[i] + 1];
+    }
+  };
+  writeSix(static_cast<std::uint32_t>(value / 1000000), out);
+  writeSix(static_cast<std::uint32_t>(value % 1000000), out + 6);
+}
+
 // floor(m * 2^q / 10^a) for a result below 2^64.
 std::uint64_t scaledFloor(std::uint64_t m, int q, int a) {
   const PowerOfFive& p = powerOfFive(-a);  // 5^-a = significand * 2^exponent
@@ -47,9 +66,7 @@ Text RealToText(Real6 value, std::int16_t width, std::int16_t decimals, std::uin
   if (decimals >= 0) return realToFixedText(value, width, decimals, capacity);
 
   const int n = width - 6 < 2 ? 2 : width - 6 > 11 ? 11 : width - 6;
-  char body[17];
   const std::uint64_t w = toWord(value);
-  body[0] = exponentOf(w) != 0 && negativeOf(w) ? '-' : ' ';
   int decimalExponent = 0;
   std::uint64_t digits = 0;
   if (exponentOf(w) != 0) {
@@ -69,18 +86,19 @@ Text RealToText(Real6 value, std::int16_t width, std::int16_t decimals, std::uin
       ++decimalExponent;
     }
   }
-  // Digits right to left into their places: d.ddd...
-  for (int i = n; i >= 1; --i) {
-    body[i == 1 ? 1 : i + 1] = static_cast<char>('0' + digits % 10);
-    digits /= 10;
-  }
+  // buffer[4..15] takes twelve digits, of which the last n count; the first of them moves
+  // one place left to make room for the point, and the sign goes before it.
+  char buffer[20];
+  writeTwelveDigits(digits, buffer + 4);
+  char* const body = buffer + 16 - n - 2;
+  body[0] = exponentOf(w) != 0 && negativeOf(w) ? '-' : ' ';
+  body[1] = body[2];
   body[2] = '.';
-  char* tail = body + n + 2;
   const int magnitude = decimalExponent < 0 ? -decimalExponent : decimalExponent;
-  tail[0] = 'E';
-  tail[1] = decimalExponent < 0 ? '-' : '+';
-  tail[2] = static_cast<char>('0' + magnitude / 10);
-  tail[3] = static_cast<char>('0' + magnitude % 10);
+  buffer[16] = 'E';
+  buffer[17] = decimalExponent < 0 ? '-' : '+';
+  buffer[18] = static_cast<char>('0' + magnitude / 10);
+  buffer[19] = static_cast<char>('0' + magnitude % 10);
   return padAndCut({body, static_cast<std::size_t>(n + 6)}, width, capacity);
 }
 

@@ -6,15 +6,17 @@
 // breaks the syntax (length + 1 where a digit is still missing at the end); an exponent
 // out of range or a value that rounds above the largest Real6 fails just after the number.
 //
-// Fast path: the first 19 significant digits w, so that the value is w * 10^k (plus less
-// than 10^k when digits were left out). w * 10^k is formed as a 64 x 128-bit product with
-// the table's 5^k, whose error (below w for negative k, none for k >= 0) and the left-out
-// digits bound the exact value to an interval; if both ends of it round to the same Real6,
-// that is the answer. Otherwise (for values within about 2^-60 of their last bit from a
-// half-way point, and for exact half-way texts) the text is compared exactly with that
-// half-way point, using its first 140 significant digits: every half-way point between
-// Real6 values has at most 131 significant decimal digits, so a truncated text that
-// equals one on 140 digits lies above it exactly when some later digit is not zero.
+// Fast path: the first 19 significant digits w, read in one pass over the mantissa, so that
+// the value is w * 10^k (plus less than 10^k when digits were left out). w * 10^k is formed
+// as a 64 x 128-bit product with the table's 5^k. The table's rounding (for negative k)
+// and the left-out digits put the exact value within less than 64 units of the product's
+// 64th bit above it, and none at all otherwise; so the product rounds as the exact value
+// does unless its bits below the kept 40 lie at, or that little below, the half-way
+// point. Only then (for values within about 2^-58 of their last bit from a half-way
+// point, and for exact half-way texts) the text is compared exactly with that half-way
+// point, using its first 140 significant digits: every half-way point between Real6
+// values has at most 131 significant decimal digits, so a truncated text that equals one
+// on 140 digits lies above it exactly when some later digit is not zero.
 // Magnitudes that round below the smallest Real6 give zero.
 #include <bit>
 #include <cstddef>
