@@ -1,24 +1,27 @@
 // The window display in a real window: which window systems count, the keys a window
-// system's key events become, keys typed during a wait, Ctrl-Break during a read, and a
-// silent tone without a sound device.
+// system's key events become, keys typed during a wait, Ctrl-Break during a read, the
+// tone's wave, and a silent tone without a sound device.
 //
-// The availability tests run anywhere. The others need an X server of their own, into
+// The availability and wave tests run anywhere. The others need an X server of their own, into
 // which they type with xdotool; tests/window/run.sh starts one (a virtual one) and sets
 // FELDWERK_WINDOW_TESTS=1. Without it they are skipped, so that a test run never types into
 // the desktop of the person who runs it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/console/console.h"
 #include "platform/display/display.h"
+#include "platform/display/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
 // releases, and SDL never makes that call; under the address sanitizer that would count
@@ -159,6 +162,58 @@ TEST(WindowAvailability, CountsOnlyAReachableVisibleWindowSystem) {
 }
 
 // -------------------------------------------------------------------------------------
+// The tone's wave: runs anywhere.
+
+// Periods begun (rising edges, the first sample counting as one) in samples.
+int periodsBegun(const std::vector<std::int16_t>& samples) {
+  int periods = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    if (samples[i] > 0 && (i == 0 || samples[i - 1] <= 0)) ++periods;
+  return periods;
+}
+
+TEST(WindowTone, SquareWaveHasTheAskedFrequency) {
+  struct Case {
+    unsigned hertz;
+    unsigned rate;
+  };
+  for (const Case c : {Case{50, 48000}, Case{440, 44100}, Case{1000, 44100}, Case{7919, 48000},
+                       Case{20000, 48000}}) {
+    // One second, in buffers of 512 as the audio device asks for them.
+    std::vector<std::int16_t> second(static_cast<std::size_t>(c.rate));
+    std::uint32_t phase = 0;
+    for (std::size_t at = 0; at < second.size(); at += 512) {
+      const std::size_t count = std::min<std::size_t>(512, second.size() - at);
+      window_tone::fillSquareWave(std::span(second).subspan(at, count), c.hertz, c.rate, 6000,
+                                  phase);
+    }
+    EXPECT_NEAR(periodsBegun(second), static_cast<int>(c.hertz), 1) << c.hertz << " Hz";
+    const auto high = std::count(second.begin(), second.end(), std::int16_t{6000});
+    const auto low = std::count(second.begin(), second.end(), std::int16_t{-6000});
+    EXPECT_EQ(high + low, static_cast<long>(c.rate)) << "only the two levels";
+    EXPECT_NEAR(static_cast<double>(high) / c.rate, 0.5, 0.01) << "half the time high";
+  }
+}
+
+TEST(WindowTone, FiftyHertzIsHalfPeriodsOf480SamplesAt48000) {
+  std::vector<std::int16_t> samples(960 * 2);
+  std::uint32_t phase = 0;
+  window_tone::fillSquareWave(samples, 50, 48000, 100, phase);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    ASSERT_EQ(samples[i], (i / 480) % 2 == 0 ? 100 : -100) << "sample " << i;
+}
+
+TEST(WindowTone, SilentWhereNoWaveCanSound) {
+  for (const unsigned hertz : {0u, 24000u, 30000u, 65535u}) {
+    std::vector<std::int16_t> samples(256, 7);
+    std::uint32_t phase = 33000;
+    window_tone::fillSquareWave(samples, hertz, 48000, 6000, phase);
+    EXPECT_EQ(std::count(samples.begin(), samples.end(), std::int16_t{0}), 256) << hertz;
+    EXPECT_EQ(phase, 0u) << hertz;
+  }
+}
+
+// -------------------------------------------------------------------------------------
 // In a window of a virtual X server.
 
 class WindowDisplay : public ::testing::Test {
@@ -225,20 +280,22 @@ TEST_F(WindowDisplay, KeysTypedDuringAWaitAreQueuedAndTheWaitLastsItsTime) {
             (std::vector<std::int16_t>{'k', 13}));
 }
 
-TEST_F(WindowDisplay, ToneSoundsWithoutFailingWhereverItPlays) {
-  // SDL_AUDIODRIVER=dummy (run.sh) plays into nothing; a device that cannot be opened is
-  // silent. Either way the tone and the waits around it go on.
-  for (unsigned hertz : {50u, 440u, 30000u, 0u}) {
-    display::tone(hertz);
-    display::waitMs(30);
+TEST_F(WindowDisplay, ToneNeitherFailsNorHoldsUpTheWaitsWithoutASoundDevice) {
+  // SDL_AUDIODRIVER=dummy (run.sh) plays into nothing; a driver that cannot be opened
+  // leaves the tone silent. Either way the tones and the waits around them go on in time.
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    display::close();
+    ScopedEnv audio("SDL_AUDIODRIVER", driver);
+    window_ = openFocusedWindow(screen_);
+    const Clock::time_point start = Clock::now();
+    for (unsigned hertz : {50u, 440u, 30000u, 0u}) {
+      display::tone(hertz);
+      display::waitMs(30);
+    }
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(120)) << driver;
+    EXPECT_LT(took, std::chrono::milliseconds(1000)) << driver;
   }
-  display::close();
-  ScopedEnv audio("SDL_AUDIODRIVER", "no-such-driver");
-  window_ = openFocusedWindow(screen_);
-  display::tone(440);
-  display::waitMs(30);
-  display::tone(0);
-  SUCCEED();
 }
 
 TEST(WindowDisplayDeathTest, CtrlBreakDuringAReadEndsTheProgramWith255) {

@@ -19,10 +19,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace feldwerk::window_tone {
 namespace {
@@ -36,24 +36,13 @@ enum class DeviceState { Closed, Open, Failed };
 std::atomic<unsigned> gHertz{0};
 DeviceState gState = DeviceState::Closed;
 SDL_AudioDeviceID gDevice = 0;
-int gRate = kPreferredRate;
-double gPhase = 0;  // position in the current period, 0 <= gPhase < 1; audio thread only
+unsigned gRate = kPreferredRate;
+std::uint32_t gPhase = 0;  // see fillSquareWave; audio thread only
 
-void fillSquareWave(void*, Uint8* stream, int bytes) {
-  auto* samples = reinterpret_cast<std::int16_t*>(stream);
-  const int count = bytes / static_cast<int>(sizeof(std::int16_t));
-  const unsigned hertz = gHertz.load(std::memory_order_relaxed);
-  if (hertz == 0 || 2.0 * hertz >= gRate) {
-    std::memset(stream, 0, static_cast<std::size_t>(bytes));
-    gPhase = 0;
-    return;
-  }
-  const double step = static_cast<double>(hertz) / gRate;
-  for (int i = 0; i < count; ++i) {
-    samples[i] = gPhase < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-    gPhase += step;
-    if (gPhase >= 1) gPhase -= 1;
-  }
+void audioCallback(void*, Uint8* stream, int bytes) {
+  const std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
+                                        static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
+  fillSquareWave(samples, gHertz.load(std::memory_order_relaxed), gRate, kAmplitude, gPhase);
 }
 
 // Points standard error at /dev/null while it lives.
@@ -87,7 +76,7 @@ bool openDevice() {
   wanted.format = AUDIO_S16SYS;
   wanted.channels = 1;
   wanted.samples = kBufferSamples;
-  wanted.callback = fillSquareWave;
+  wanted.callback = audioCallback;
   SDL_AudioSpec obtained{};
   // Only the rate may differ; SDL converts the rest for us.
   gDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -96,7 +85,7 @@ bool openDevice() {
     return false;
   }
   SDL_LockAudioDevice(gDevice);
-  gRate = obtained.freq;
+  gRate = obtained.freq > 0 ? static_cast<unsigned>(obtained.freq) : kPreferredRate;
   gPhase = 0;
   SDL_UnlockAudioDevice(gDevice);
   SDL_PauseAudioDevice(gDevice, 0);
@@ -104,6 +93,21 @@ bool openDevice() {
 }
 
 }  // namespace
+
+void fillSquareWave(std::span<std::int16_t> samples, unsigned hertz, unsigned rate,
+                    std::int16_t amplitude, std::uint32_t& phase) {
+  if (hertz == 0 || 2ull * hertz >= rate) {
+    std::fill(samples.begin(), samples.end(), std::int16_t{0});
+    phase = 0;
+    return;
+  }
+  const auto low = static_cast<std::int16_t>(-amplitude);
+  for (std::int16_t& sample : samples) {
+    sample = 2ull * phase < rate ? amplitude : low;
+    phase += hertz;
+    if (phase >= rate) phase -= rate;
+  }
+}
 
 void set(unsigned hertz) {
   gHertz.store(hertz, std::memory_order_relaxed);
