@@ -5,12 +5,12 @@
 // mono, at the rate the device prefers. The frequency travels to the audio thread through
 // an atomic, so a change of tone takes effect within one buffer (about 10 ms). Frequencies
 // at or above half the sample rate cannot be sampled and are silent. The device is opened
-// once, at the first tone, and an open that failed is not tried again: a program without a
-// sound device stays silent and fast.
+// once, at the first tone, and an open that failed is not tried again until the window
+// closes: a program without a sound device stays silent and fast.
 //
 // The sound libraries SDL tries in turn write their complaints to standard error when a
 // machine has no sound device (ALSA: a dozen lines). Those lines say nothing the program's
-// user can act on, so standard error is closed while the device is opened.
+// user can act on, so standard error points at /dev/null while the device is opened.
 //
 // Relies on SDL2's audio subsystem and on POSIX file descriptors.
 #include "platform/display/window_tone.h"
