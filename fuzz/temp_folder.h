@@ -1,0 +1,41 @@
+// Shared by the file fuzz targets: a folder of this process for the files a run writes,
+// removed when the process ends normally (a crashed run leaves it for a look).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+
+namespace feldwerk::fuzz {
+
+inline const std::string& tempFolder() {
+  // Never destroyed, so the exit handler that removes it can still read it.
+  static const std::string* folder = [] {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("feldwerk-fuzz-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    auto* name = new std::string(path.string());
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(tempFolder(), ignored);
+    });
+    return name;
+  }();
+  return *folder;
+}
+
+inline void writeFile(const std::string& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(f != nullptr, "cannot write %s", path.c_str());
+  FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(), "short write: %s",
+             path.c_str());
+  std::fclose(f);
+}
+
+}  // namespace feldwerk::fuzz
