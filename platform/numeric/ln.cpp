@@ -96,17 +96,16 @@ RealResult Ln(Real6 x) {
   const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
   const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
   const U128 z2 = static_cast<U128>(reduced) * kLnFineFactor[fine] - (U128{1} << 79);
-  const U128 lnM =
-      kLnCoarseLog[coarse].value() + kLnFineLog[fine].value() + lnOnePlus(z2 << 49);  // Q0.128
 
   // ln x = K ln 2 + ln M in Q8.120, as a magnitude: |K| ln 2 plus or minus ln M (which is
-  // below ln 2). Without a branch, as the sign of K is as unpredictable as the data.
+  // below ln 2). The table part is combined while the series is still being formed.
   const int k = exponent - kBias;
   const bool negative = k < 0;
-  const U128 fractionPart = lnM >> 8;
-  const U128 signMask = U128{0} - negative;
-  const U128 magnitude =
-      kMultiplesOfLn2Q120[negative ? -k : k].value() + ((fractionPart ^ signMask) - signMask);
+  const U128 multiple = kMultiplesOfLn2Q120[negative ? -k : k].value();
+  const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
+  const U128 base = negative ? multiple - tableLogs : multiple + tableLogs;
+  const U128 series = lnOnePlus(z2 << 49) >> 8;
+  const U128 magnitude = negative ? base - series : base + series;
   // |ln x| > 2^-12.1 here, so the upper word holds the leading one, 1 to 20 bits down.
   const std::uint64_t high = hiOf(magnitude), low = loOf(magnitude);
   const int leadingZeros = std::countl_zero(high);
