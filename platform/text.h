@@ -47,9 +47,11 @@ class Text {
   }
   // Appends as much of s as fits; returns false when something had to be left out.
   constexpr bool append(std::string_view s) {
-    for (char c : s)
-      if (!push_back(c)) return false;
-    return true;
+    const std::size_t room = kCapacity - length_;
+    const std::size_t n = s.size() < room ? s.size() : room;
+    for (std::size_t i = 0; i < n; ++i) chars_[length_ + i] = s[i];
+    length_ = static_cast<std::uint8_t>(length_ + n);
+    return n == s.size();
   }
   // Keeps the first n characters (all of them when n is not smaller than the length).
   constexpr void truncate(std::size_t n) {
