@@ -200,9 +200,14 @@ inline Box fieldBox(const Placement& p, std::uint16_t width, std::size_t maxChar
   const int cw = TextWidth("9"), chh = TextHeight("Y");
   const int x = static_cast<std::int16_t>(p.x), y = static_cast<std::int16_t>(p.y);
   const int barRight = x + (width + 1) * cw;
-  int widest = 0;  // the widest character in this font and size
-  for (int c = 0; c < 256; ++c) widest = std::max<int>(widest, TextWidth(std::string(1, char(c))));
-  const int textPixels = static_cast<int>(maxChars) * (widest + 1) + 1;
+  // The widest text: exact in the bitmap font; in a stroked font each character's advance
+  // is rounded only once for the whole text, so allow a pixel per character.
+  int textPixels = static_cast<int>(maxChars) * 8 * size;
+  if (t.font != fontBitmap) {
+    int widest = 0;
+    for (int c = 0; c < 256; ++c) widest = std::max<int>(widest, TextWidth(std::string(1, char(c))));
+    textPixels = static_cast<int>(maxChars) * (widest + 1) + 1;
+  }
   Box box{std::min(x, barRight - textPixels - cw / 2 + 1), y, barRight, y + chh};
   if (t.font == fontBitmap) {
     const int textTop = y + 1 + t.charSize / 2;
