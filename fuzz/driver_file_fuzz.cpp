@@ -34,9 +34,9 @@ void checkPromises(const DriverFile& file) {
   for (const DriverMode& m : file.modes) {
     FUZZ_CHECK(seen.insert({m.driver, m.number}).second, "mode %d %d twice", m.driver, m.number);
     FUZZ_CHECK(m.driver >= 1 && m.number >= 0, "mode %d %d", m.driver, m.number);
-    FUZZ_CHECK(m.width >= 1 && m.width <= kDriverMaxSize && m.height >= 1 &&
-                   m.height <= kDriverMaxSize,
-               "size %d x %d", m.width, m.height);
+    FUZZ_CHECK(
+        m.width >= 1 && m.width <= kDriverMaxSize && m.height >= 1 && m.height <= kDriverMaxSize,
+        "size %d x %d", m.width, m.height);
     FUZZ_CHECK(m.colours == 2 || m.colours == 4 || m.colours == 16, "%d colours", m.colours);
     FUZZ_CHECK(m.aspectNum >= 1 && m.aspectNum <= 1000 && m.aspectDen >= 1 && m.aspectDen <= 1000,
                "aspect %d/%d", m.aspectNum, m.aspectDen);
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(LoadDriverFile(path, loaded, loadWhy) == parsed, "LoadDriverFile disagrees: %s",
              loadWhy.c_str());
 
-  const std::int16_t expected = parsed != 0 || file.name != name ? graphDriverInvalid
+  const std::int16_t expected = parsed != 0 || file.name != name     ? graphDriverInvalid
                                 : file.find(driver, mode) == nullptr ? graphModeInvalid
                                                                      : graphOk;
   GraphResult();

@@ -70,8 +70,9 @@ Reading readTyped(std::string_view text, bool withExponent) {
   // The power of each digit: the first mantissa character stands at p - 2 + exponent, p the
   // position of the point (counted from 1; one past the end without one).
   const std::size_t point = mantissa.find('.');
-  long long power = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point) -
-                    1 + exponent;
+  long long power =
+      static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point) - 1 +
+      exponent;
   for (char c : mantissa) {
     if (c == '.') continue;
     if (power > 38 || (power == 38 && c != '0')) r.outOfRange = true;
@@ -169,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::fabs(toDouble(value) - d) <= tolerance, "%s \"%s\" stored %s (%.12Lg)",
                    field, typedText.c_str(), hexBytes(value).c_str(),
                    static_cast<long double>(toDouble(value)));
-        if (d == 0) FUZZ_CHECK(value == Real6{}, "%s \"%s\" stored a zero that is not all-zero",
-                               field, typedText.c_str());
+        if (d == 0)
+          FUZZ_CHECK(value == Real6{}, "%s \"%s\" stored a zero that is not all-zero", field,
+                     typedText.c_str());
       }
       // The range test as the fields make it, minimum first, on a value known only to the
       // tolerance: within it of a bound, both sides of that bound are possible.

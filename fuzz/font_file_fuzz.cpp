@@ -34,8 +34,8 @@ std::string allCodes() {
 void checkPromises(const font::StrokeFont& f) {
   FUZZ_CHECK(f.top >= 1 && f.top <= 127 && f.descent >= 0 && f.descent <= 127, "top %d descent %d",
              f.top, f.descent);
-  FUZZ_CHECK(f.xScale >= 1 && f.xScale <= 4096 && f.yScale >= 1 && f.yScale <= 4096,
-             "scales %d %d", f.xScale, f.yScale);
+  FUZZ_CHECK(f.xScale >= 1 && f.xScale <= 4096 && f.yScale >= 1 && f.yScale <= 4096, "scales %d %d",
+             f.xScale, f.yScale);
   for (int c = 0; c < 256; ++c) {
     const font::StrokeGlyph& g = f.glyphs[c];
     FUZZ_CHECK(std::size_t{g.first} + g.count <= f.points.size(), "glyph %d: points %u+%u of %zu",
@@ -75,7 +75,8 @@ void checkDrawing(const font::StrokeFont& f, int size, int x, int y, const std::
 const std::string& folderWithDriver() {
   static const std::string folder = [] {
     std::ifstream in(FELDWERK_RUN_DIR "/EGAVGA.DRV", std::ios::binary);
-    const std::string driver((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string driver((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
     FUZZ_CHECK(!driver.empty(), "no EGAVGA.DRV in %s", FELDWERK_RUN_DIR);
     fuzz::writeFile(fuzz::tempFolder() + "/EGAVGA.DRV", driver);
     DisplaySettings settings;
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The library, from a file.
-  fuzz::writeFile(folder + "/TRIP.FNT", std::string_view(reinterpret_cast<const char*>(data), size));
+  fuzz::writeFile(folder + "/TRIP.FNT",
+                  std::string_view(reinterpret_cast<const char*>(data), size));
   std::int16_t driver = driverVga, mode = 2;
   InitGraph(driver, mode, folder);
   FUZZ_CHECK(GraphResult() == graphOk, "InitGraph: %s", std::string(GraphFailureText()).c_str());
@@ -129,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(t.font == fontBitmap && t.direction == direction && t.charSize == 1,
                "refused, but settings %d %d %d", t.font, t.direction, t.charSize);
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{600, 470}, std::pair{-300, 200},
-                            std::pair{320, -30000}, std::pair{32767, 32767}}) {
+                             std::pair{320, -30000}, std::pair{32767, 32767}}) {
     MoveTo(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     OutText(codes);
   }

@@ -50,7 +50,7 @@ struct ScreenMode {
   std::int16_t driver, mode;
 };
 inline constexpr ScreenMode kScreenModes[] = {
-    {driverVga, 2}, {driverVga, 2}, {driverVga, 2}, {driverVga, 2},
+    {driverVga, 2}, {driverVga, 2},      {driverVga, 2}, {driverVga, 2},
     {driverCga, 4}, {driverHercules, 0}, {driverEga, 1}, {driverVga, 0},
 };
 
@@ -205,7 +205,8 @@ inline Box fieldBox(const Placement& p, std::uint16_t width, std::size_t maxChar
   int textPixels = static_cast<int>(maxChars) * 8 * size;
   if (t.font != fontBitmap) {
     int widest = 0;
-    for (int c = 0; c < 256; ++c) widest = std::max<int>(widest, TextWidth(std::string(1, char(c))));
+    for (int c = 0; c < 256; ++c)
+      widest = std::max<int>(widest, TextWidth(std::string(1, char(c))));
     textPixels = static_cast<int>(maxChars) * (widest + 1) + 1;
   }
   Box box{std::min(x, barRight - textPixels - cw / 2 + 1), y, barRight, y + chh};

@@ -84,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::int16_t e = parsed[i];
       FUZZ_CHECK(e == kKeyBreak || (e >= 0 && e <= 255), "entry %d", e);
       if (e == 0) {
-        FUZZ_CHECK(i + 1 < parsed.size() && parsed[i + 1] >= 0, "an extended key without its scan code");
+        FUZZ_CHECK(i + 1 < parsed.size() && parsed[i + 1] >= 0,
+                   "an extended key without its scan code");
         ++i;
       }
     }
@@ -116,7 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(read == readable, "the settings %s a script the reader %s", read ? "take" : "refuse",
              readable ? "takes" : "refuses");
   if (read)
-    FUZZ_CHECK(settings.scriptKeys.entries() == fromSettings.entries(), "the settings queue other keys");
+    FUZZ_CHECK(settings.scriptKeys.entries() == fromSettings.entries(),
+               "the settings queue other keys");
   else
     FUZZ_CHECK(why.find("FELDWERK_KEYS") != std::string::npos &&
                    why.find(std::to_string(settingsError.position)) != std::string::npos,

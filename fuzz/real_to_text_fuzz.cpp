@@ -82,9 +82,8 @@ std::string expectedFixedText(Real6 value, int width, int decimals, std::size_t 
                   : '0';
   }
   const long long next = static_cast<long long>(d.exponent) + formed + 1;
-  const bool up =
-      !d.isZero() && next >= 0 && next < static_cast<long long>(d.digits.size()) &&
-      d.digits[static_cast<std::size_t>(next)] >= '5';
+  const bool up = !d.isZero() && next >= 0 && next < static_cast<long long>(d.digits.size()) &&
+                  d.digits[static_cast<std::size_t>(next)] >= '5';
   if (up) {
     int i = static_cast<int>(digits.size()) - 1;
     for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)

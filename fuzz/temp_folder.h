@@ -17,8 +17,8 @@ namespace feldwerk::fuzz {
 inline const std::string& tempFolder() {
   // Never destroyed, so the exit handler that removes it can still read it.
   static const std::string* folder = [] {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("feldwerk-fuzz-" + std::to_string(getpid()));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("feldwerk-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     auto* name = new std::string(path.string());
     std::atexit([] {

@@ -129,8 +129,8 @@ void checkNearest(std::string_view text, const Reading& expected, Real6 value) {
 void checkConversion(std::string_view text, bool roundTrip) {
   const RealParse parsed = TextToReal(text);
   const std::size_t n = text.size();
-  FUZZ_CHECK(parsed.errorPos <= n + 1, "error position %u for a text of %zu bytes",
-             parsed.errorPos, n);
+  FUZZ_CHECK(parsed.errorPos <= n + 1, "error position %u for a text of %zu bytes", parsed.errorPos,
+             n);
   if (parsed.errorPos != 0)
     FUZZ_CHECK(parsed.value == Real6{}, "failure at %u delivers %s", parsed.errorPos,
                fuzz::hexBytes(parsed.value).c_str());
@@ -150,8 +150,9 @@ void checkConversion(std::string_view text, bool roundTrip) {
   // value itself, that is the value again.
   const Text shown = RealToText(parsed.value, 17, -1, 255);
   checkConversion(shown, false);
-  const bool exact = expected.magnitude.digits.size() <= 11 &&
-                     compare(expected.magnitude, fuzz::exactDecimal(fuzz::toDouble(parsed.value))) == 0;
+  const bool exact =
+      expected.magnitude.digits.size() <= 11 &&
+      compare(expected.magnitude, fuzz::exactDecimal(fuzz::toDouble(parsed.value))) == 0;
   if (exact) {
     const RealParse back = TextToReal(shown);
     FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s", printable(text).c_str(),
