@@ -33,8 +33,13 @@ namespace {
 // 0 <= z < 2^-12.9 in Q0.128; the terms left out are below 2^-107. Only z^2/2 needs
 // 128 bits; z^3 P (below 2^-40) is formed in 64-bit fixed point from normalised words,
 // within 2^-99. P is evaluated in independent pieces rather than by Horner's rule, so
-// that its multiplications overlap.
-U128 lnOnePlus(U128 z) {
+// that its multiplications overlap. The two parts are returned apart: the caller adds the
+// first while the second, the longest chain of multiplications, is still being formed.
+struct LnOnePlus {
+  U128 quadratic;       // z - z^2/2, Q0.128
+  std::uint64_t cubic;  // z^3 P, Q0.100
+};
+LnOnePlus lnOnePlus(U128 z) {
   const std::uint64_t zHigh = hiOf(z), zLow = loOf(z);
   // z^2 = zHigh^2 + 2 zHigh zLow / 2^64 (+ below 2^-128)
   const U128 z2 = static_cast<U128>(zHigh) * zHigh + (static_cast<U128>(zHigh) * zLow >> 63);
@@ -47,7 +52,7 @@ U128 lnOnePlus(U128 z) {
   const std::uint64_t zTop = hiOf(z << 12);                        // z * 2^76
   const std::uint64_t z2Top = hiOf(z2 << 24);                      // z^2 * 2^88
   const std::uint64_t z3p = mulHigh64(mulHigh64(z2Top, zTop), p);  // z^3 P * 2^100
-  return z - (z2 >> 1) + (static_cast<U128>(z3p) << 28);
+  return {z - (z2 >> 1), z3p};
 }
 
 // ln(1 + z) / z for |z| < 2^-12 given as its magnitude (Q0.128) and sign; Q1.127.
@@ -69,19 +74,18 @@ U128 lnRatio(U128 z, bool negative) {
 
 // ln(1 + z) for z = f * 2^-39, or z = -f * 2^-40 when below. Kept out of line: inlined,
 // its registers slowed down the common path.
-[[gnu::noinline]] RealResult lnNearOne(std::uint64_t f, bool below) {
-  if (f == 0) return resultOf(0);
+[[gnu::noinline]] std::uint64_t lnNearOne(std::uint64_t f, bool below) {
+  if (f == 0) return resultWord(0);
   const int scale = below ? 40 : 39;
   const U128 ratio = lnRatio(static_cast<U128>(f) << (128 - scale), below);
-  return roundWide(below, mul64x128(f, ratio), scale + 127);
+  return roundWideToResultWord(below, mul64x128(f, ratio), scale + 127);
 }
 
 }  // namespace
 
-RealResult Ln(Real6 x) {
-  const std::uint64_t w = toWord(x);
+std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
   const int exponent = exponentOf(w);
-  if (exponent == 0 || negativeOf(w)) return resultOf(0, RealError::InvalidArgument);
+  if (exponent == 0 || negativeOf(w)) return resultWord(0, RealError::InvalidArgument);
   const std::uint64_t significand = significandOf(w);
 
   // Near 1: x = 1 + z exactly, z = f * 2^-39 above 1 or -f * 2^-40 below it, |z| < 2^-12.
@@ -98,20 +102,26 @@ RealResult Ln(Real6 x) {
   const U128 z2 = static_cast<U128>(reduced) * kLnFineFactor[fine] - (U128{1} << 79);
 
   // ln x = K ln 2 + ln M in Q8.120, as a magnitude: |K| ln 2 plus or minus ln M (which is
-  // below ln 2). The table part is combined while the series is still being formed.
+  // below ln 2). The table part and the quadratic part of the series are combined while
+  // the cubic part is still being formed. Its word stands 28 bits up in Q0.128, so the
+  // conversion to Q8.120 can shift the two parts apart and add them: no bit of the sum
+  // that is shifted out depends on the cubic part.
   const int k = exponent - kBias;
   const bool negative = k < 0;
   const U128 multiple = kMultiplesOfLn2Q120[negative ? -k : k].value();
   const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
-  const U128 base = negative ? multiple - tableLogs : multiple + tableLogs;
-  const U128 series = lnOnePlus(z2 << 49) >> 8;
-  const U128 magnitude = negative ? base - series : base + series;
-  // |ln x| > 2^-12.1 here, so the upper word holds the leading one, 1 to 20 bits down.
-  const std::uint64_t high = hiOf(magnitude), low = loOf(magnitude);
+  const LnOnePlus series = lnOnePlus(z2 << 49);
+  const U128 base = negative ? multiple - tableLogs - (series.quadratic >> 8)
+                             : multiple + tableLogs + (series.quadratic >> 8);
+  const U128 cubic = static_cast<U128>(series.cubic) << 20;
+  const U128 magnitude = negative ? base - cubic : base + cubic;
+  // |ln x| > 2^-12.1 here, so the upper word holds the leading one, 1 to 20 bits down, and
+  // the 40 kept bits and the half-way bit below them lie in it too: the lower word only
+  // matters as a sticky bit.
+  const std::uint64_t high = hiOf(magnitude);
   const int leadingZeros = std::countl_zero(high);
-  const std::uint64_t sig = high << leadingZeros | low >> (64 - leadingZeros);
-  const bool sticky = (low << leadingZeros) != 0;
-  return roundAndPack(negative, 136 - leadingZeros, sig | sticky);  // leading one 2^(7 - lz)
+  const bool sticky = loOf(magnitude) != 0;
+  return roundToResultWord(negative, 136 - leadingZeros, high << leadingZeros | sticky);
 }
 
 }  // namespace feldwerk

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/numeric/real6.h"
+#include "platform/numeric/real6_type.h"
 #include "platform/numeric/wide_math.h"
 
 namespace feldwerk::real6_detail {
@@ -50,16 +50,24 @@ inline Real6 fromWord(std::uint64_t w) {
   return Real6::FromBytes(b);
 }
 
-// A RealResult from the word of its value. On little-endian machines the result is built
-// as one 64-bit value (value in bytes 0-5, the report in byte 6), which the compiler
-// returns in a register; member-wise it went through memory byte by byte.
-inline RealResult resultOf(std::uint64_t w, RealError error = RealError::None) {
+// A RealResult as one 64-bit word: the word of the value in bits 0-47 and the report in
+// bits 48-55, which on little-endian machines is the RealResult itself. Code that has
+// several ways out computes this word and converts it once at the end: converting on each
+// path made the compiler merge the results through memory, a store and a reload.
+inline constexpr std::uint64_t resultWord(std::uint64_t w, RealError error = RealError::None) {
+  return w | std::uint64_t{static_cast<std::uint8_t>(error)} << 48;
+}
+inline RealResult resultOfWord(std::uint64_t packed) {
   static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, error) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    return std::bit_cast<RealResult>(w | std::uint64_t{static_cast<std::uint8_t>(error)} << 48);
+    return std::bit_cast<RealResult>(packed);
   } else {
-    return {fromWord(w), error};
+    return {fromWord(packed & 0xFFFFFFFFFFFF), static_cast<RealError>(packed >> 48)};
   }
+}
+// A RealResult from the word of its value.
+inline RealResult resultOf(std::uint64_t w, RealError error = RealError::None) {
+  return resultOfWord(resultWord(w, error));
 }
 
 inline constexpr int exponentOf(std::uint64_t w) {
@@ -101,17 +109,25 @@ inline RoundedWord roundToWord(bool negative, int exponent, std::uint64_t sig) {
   const int carry = static_cast<int>(significand >> 40);  // rounded up to 2^40
   significand >>= carry;
   exponent += carry;
-  if (exponent > 255) return {0, RealError::Overflow};
-  if (exponent < 1) return {0, RealError::None};
-  return {packWord(negative, exponent, significand), RealError::None};
+  // Selected rather than returned early: with a single way out the compiler keeps the
+  // result in registers, where early returns made it merge them through memory.
+  const bool overflow = exponent > 255;
+  const bool inRange = !overflow && exponent >= 1;
+  return {inRange ? packWord(negative, exponent, significand) : 0,
+          overflow ? RealError::Overflow : RealError::None};
+}
+// The same as a result word (see resultWord).
+inline std::uint64_t roundToResultWord(bool negative, int exponent, std::uint64_t sig) {
+  const RoundedWord r = roundToWord(negative, exponent, sig);
+  return resultWord(r.word, r.error);
 }
 inline RealResult roundAndPack(bool negative, int exponent, std::uint64_t sig) {
-  const RoundedWord r = roundToWord(negative, exponent, sig);
-  return resultOf(r.word, r.error);
+  return resultOfWord(roundToResultWord(negative, exponent, sig));
 }
 
-// Rounds value * 2^-scale to the nearest Real6 as roundAndPack does; value is not zero.
-inline RealResult roundWide(bool negative, const U192& value, int scale) {
+// Rounds value * 2^-scale to the nearest Real6 as roundAndPack does, giving the result
+// word; value is not zero.
+inline std::uint64_t roundWideToResultWord(bool negative, const U192& value, int scale) {
   int bits;
   std::uint64_t sig;
   bool sticky;
@@ -129,7 +145,7 @@ inline RealResult roundWide(bool negative, const U192& value, int scale) {
     sticky = loOf(normalised) != 0;
   }
   // The leading one stands for 2^(bits - 1 - scale).
-  return roundAndPack(negative, bits - 1 - scale + kBias, sig | sticky);
+  return roundToResultWord(negative, bits - 1 - scale + kBias, sig | sticky);
 }
 
 }  // namespace feldwerk::real6_detail

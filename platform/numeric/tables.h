@@ -6,6 +6,10 @@
 
 #include "platform/numeric/wide_math.h"
 
+// The tables are internal to the library: hidden visibility lets position-independent
+// code address them directly instead of through the global offset table.
+#pragma GCC visibility push(hidden)
+
 namespace feldwerk::real6_detail {
 
 struct U128Parts {
@@ -54,3 +58,5 @@ extern const U128Parts kLn2Q126;    // ln 2 * 2^126
 extern const U128Parts kThirdQ128;  // 2^128 / 3
 
 }  // namespace feldwerk::real6_detail
+
+#pragma GCC visibility pop

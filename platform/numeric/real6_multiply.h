@@ -7,24 +7,25 @@
 // significands give an exact 80-bit product, rounded once (within half a step of its last
 // bit); a product that still rounds below the smallest Real6 is zero. (No product of two
 // 40-bit significands rounds up to 4, so the rule on the bytes is the only overflow.)
+#pragma once
+
 #include <cstdint>
 
-#include "platform/numeric/real6.h"
 #include "platform/numeric/real6_bits.h"
+#include "platform/numeric/real6_type.h"
 #include "platform/numeric/wide_math.h"
 
 namespace feldwerk {
 
-using namespace real6_detail;
+namespace real6_detail {
 
-RealResult Multiply(Real6 x, Real6 y) {
-  const std::uint64_t wx = toWord(x);
-  const std::uint64_t wy = toWord(y);
-  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) return resultOf(0);
+// x * y from and to words (resultWord).
+inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
+  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) return resultWord(0);
 
   const int exponent = exponentOf(wx) + exponentOf(wy) - 128;
-  if (exponent >= 256) return resultOf(0, RealError::Overflow);
-  if (exponent <= 0) return resultOf(0);
+  if (exponent >= 256) return resultWord(0, RealError::Overflow);
+  if (exponent <= 0) return resultWord(0);
 
   // Both significands moved to the top of 64 bits: the product lies in [2^126, 2^128),
   // its upper word holds the top 63 or 64 bits, the lower word the rest.
@@ -33,8 +34,15 @@ RealResult Multiply(Real6 x, Real6 y) {
   const bool topBinade = (high >> 63) != 0;  // significand product in [2, 4)
   const std::uint64_t sig = topBinade ? high : high << 1 | low >> 63;
   const std::uint64_t rest = topBinade ? low : low << 1;
-  return roundAndPack(negativeOf(wx) != negativeOf(wy), exponent - 1 + topBinade,
-                      sig | std::uint64_t{rest != 0});
+  return roundToResultWord(negativeOf(wx) != negativeOf(wy), exponent - 1 + topBinade,
+                           sig | std::uint64_t{rest != 0});
+}
+
+}  // namespace real6_detail
+
+inline RealResult Multiply(Real6 x, Real6 y) {
+  using namespace real6_detail;
+  return resultOfWord(multiplyResultWord(toWord(x), toWord(y)));
 }
 
 }  // namespace feldwerk
