@@ -20,6 +20,7 @@ struct AdapterCase {
   const char* name;
   AdapterSetting adapter;
   std::int16_t driver, mode, maxX, maxY, colours;
+  friend void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Detection : public GraphLibrary, public testing::WithParamInterface<AdapterCase> {};
@@ -85,6 +86,7 @@ struct StartFailure {
   const char* driverFile;  // contents of EGAVGA.DRV in the scratch directory; nullptr: none
   std::int16_t code;
   const char* says;  // part of GraphFailureText
+  friend void PrintTo(const StartFailure& c, std::ostream* os) { *os << c.name; }
 };
 
 class FailedStart : public GraphLibrary, public testing::WithParamInterface<StartFailure> {};
