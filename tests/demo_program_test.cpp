@@ -38,6 +38,7 @@ struct Session {
   const char* name;
   const char* keys;  // the last key ends the final wait
   std::array<RowOutcome, 6> rows;
+  friend void PrintTo(const Session& c, std::ostream* os) { *os << c.name; }
 };
 
 const Session kSessions[] = {

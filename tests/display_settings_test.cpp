@@ -133,6 +133,7 @@ struct ExitCase {
   const char* name;
   const char* value;
   const char* message;
+  friend void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DisplayInitExit : public ::testing::TestWithParam<ExitCase> {};

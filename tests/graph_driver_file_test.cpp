@@ -91,6 +91,7 @@ struct Damage {
   const char* name;
   std::string text;
   const char* says;  // part of the reason
+  friend void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedDriverFile : public testing::TestWithParam<Damage> {};

@@ -42,6 +42,7 @@ struct LineCase {
   const char* name;
   int x1, y1, x2, y2;
   std::vector<std::string> expected;
+  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LinePicture : public testing::TestWithParam<LineCase> {};
@@ -206,6 +207,7 @@ struct SectorCase {
   const char* name;
   int start, end;
   std::vector<std::string> expected;
+  friend void PrintTo(const SectorCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SectorPicture : public testing::TestWithParam<SectorCase> {};

@@ -103,6 +103,7 @@ struct FontFailure {
   std::int16_t font, direction, size;
   const char* sansFile;  // contents of SANS.FNT; nullptr: none
   std::int16_t code;
+  friend void PrintTo(const FontFailure& c, std::ostream* os) { *os << c.name; }
 };
 
 class FontFallback : public GraphLibrary, public testing::WithParamInterface<FontFailure> {};
