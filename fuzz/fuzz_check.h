@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace feldwerk::fuzz {
@@ -29,6 +30,21 @@ namespace feldwerk::fuzz {
 // FUZZ_CHECK(condition, printf-style message): a property of the code under test.
 #define FUZZ_CHECK(condition, ...) \
   ((condition) ? (void)0 : ::feldwerk::fuzz::fail(__FILE__, __LINE__, #condition, __VA_ARGS__))
+
+// s with every byte outside 32..126 and the backslash written as \xNN, for messages.
+inline std::string printable(std::string_view s) {
+  std::string out;
+  char hex[8];
+  for (unsigned char c : s) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
 
 // Takes parameters off the front of the input; what is left is the payload (keys, text).
 class InputReader {

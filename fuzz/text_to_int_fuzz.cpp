@@ -46,31 +46,17 @@ std::string referenceIntToText(std::int32_t value, std::int16_t minWidth, std::u
   return text.substr(0, capacity);
 }
 
-std::string printable(std::string_view s) {
-  std::string out;
-  char hex[8];
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 void checkIntToText(std::int32_t value, std::int16_t minWidth, std::uint8_t capacity) {
   const Text text = IntToText(value, minWidth, capacity);
   const std::string expected = referenceIntToText(value, minWidth, capacity);
   FUZZ_CHECK(text.view() == expected, "IntToText(%d, %d, %u) = \"%s\", expected \"%s\"", value,
-             minWidth, capacity, printable(text.view()).c_str(), expected.c_str());
+             minWidth, capacity, fuzz::printable(text.view()).c_str(), expected.c_str());
   // Blanks in front are read back, so every text that was not cut converts back, except
   // the one magnitude TextToInt refuses.
   if (value != std::numeric_limits<std::int32_t>::min() && expected.size() < capacity) {
     const IntParse back = TextToInt(text);
     FUZZ_CHECK(back.errorPos == 0 && back.value == value, "TextToInt(\"%s\") = %d at %u",
-               printable(text.view()).c_str(), back.value, back.errorPos);
+               fuzz::printable(text.view()).c_str(), back.value, back.errorPos);
   }
 }
 
@@ -87,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= Text::kCapacity) {
     const IntParse expected = referenceTextToInt(text);
     FUZZ_CHECK(parsed.value == expected.value && parsed.errorPos == expected.errorPos,
-               "TextToInt(\"%s\") = %d at %u, expected %d at %u", printable(text).c_str(),
+               "TextToInt(\"%s\") = %d at %u, expected %d at %u", fuzz::printable(text).c_str(),
                parsed.value, parsed.errorPos, expected.value, expected.errorPos);
   }
   if (parsed.errorPos == 0) checkIntToText(parsed.value, 0, 255);

@@ -74,20 +74,6 @@ Reading readText(std::string_view text) {
   return r;
 }
 
-std::string printable(std::string_view s) {
-  std::string out;
-  char hex[8];
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // odd * 2^power as an exact decimal.
 Decimal exactly(std::uint64_t odd, int power) {
   return fuzz::exactDecimal(std::ldexp(static_cast<double>(odd), power));
@@ -105,11 +91,11 @@ void checkNearest(std::string_view text, const Reading& expected, Real6 value) {
   const Decimal& t = expected.magnitude;
   if (t.isZero() || compare(t, kZeroPoint) < 0) {
     FUZZ_CHECK(value == Real6{}, "TextToReal(\"%s\") = %s, expected all-zero",
-               printable(text).c_str(), fuzz::hexBytes(value).c_str());
+               fuzz::printable(text).c_str(), fuzz::hexBytes(value).c_str());
     return;
   }
   FUZZ_CHECK(p.exponent != 0 && p.negative == expected.negative,
-             "TextToReal(\"%s\") = %s: zero or the wrong sign", printable(text).c_str(),
+             "TextToReal(\"%s\") = %s: zero or the wrong sign", fuzz::printable(text).c_str(),
              fuzz::hexBytes(value).c_str());
   const int q = p.exponent - 168;  // value = m * 2^q
   const std::uint64_t m = p.significand;
@@ -119,10 +105,10 @@ void checkNearest(std::string_view text, const Reading& expected, Real6 value) {
   const int vsBelow = compare(t, below), vsAbove = compare(t, above);
   const bool even = (m & 1) == 0;
   FUZZ_CHECK(vsBelow > 0 || (vsBelow == 0 && even),
-             "TextToReal(\"%s\") = %s is above the nearest value", printable(text).c_str(),
+             "TextToReal(\"%s\") = %s is above the nearest value", fuzz::printable(text).c_str(),
              fuzz::hexBytes(value).c_str());
   FUZZ_CHECK(vsAbove < 0 || (vsAbove == 0 && even),
-             "TextToReal(\"%s\") = %s is below the nearest value", printable(text).c_str(),
+             "TextToReal(\"%s\") = %s is below the nearest value", fuzz::printable(text).c_str(),
              fuzz::hexBytes(value).c_str());
 }
 
@@ -140,7 +126,7 @@ void checkConversion(std::string_view text, bool roundTrip) {
   if (expected.errorPos == 0 && compare(expected.magnitude, kOverflowPoint) >= 0)
     expected.errorPos = static_cast<std::uint16_t>(n + 1);  // too large for the type
   FUZZ_CHECK(parsed.errorPos == expected.errorPos,
-             "TextToReal(\"%s\") fails at %u, expected %u (0: converts)", printable(text).c_str(),
+             "TextToReal(\"%s\") fails at %u, expected %u (0: converts)", fuzz::printable(text).c_str(),
              parsed.errorPos, expected.errorPos);
   if (parsed.errorPos != 0) return;
   checkNearest(text, expected, parsed.value);
@@ -155,8 +141,8 @@ void checkConversion(std::string_view text, bool roundTrip) {
       compare(expected.magnitude, fuzz::exactDecimal(fuzz::toDouble(parsed.value))) == 0;
   if (exact) {
     const RealParse back = TextToReal(shown);
-    FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s", printable(text).c_str(),
-               fuzz::hexBytes(parsed.value).c_str(), printable(shown.view()).c_str(),
+    FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s", fuzz::printable(text).c_str(),
+               fuzz::hexBytes(parsed.value).c_str(), fuzz::printable(shown.view()).c_str(),
                fuzz::hexBytes(back.value).c_str());
   }
 }

@@ -78,7 +78,8 @@ int StrokeTextHeight(const StrokeFont& font, int size);
 // edge of the first glyph) at (x, y); a stroke point at font coordinates (u, v) of a glyph
 // that starts u0 units into the text lands at x + round((u0 + u) * s) and y + round(v * t),
 // s and t the scales times size over 256. Brackets and marks above capitals reach a little
-// above y; everything else stays within the box that the width and height measure.
+// above y, and a font file may place points up to one descent below the box; drawing is
+// clipped at the screen edges either way.
 void DrawStrokeText(const StrokeFont& font, int size, int x, int y, std::string_view text,
                     LineSink sink);
 

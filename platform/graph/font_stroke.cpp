@@ -86,7 +86,7 @@ std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
   }
   if (nextPoint != pointCount) return kMalformed;
 
-  const std::int16_t blank = present[' '] ? font.glyphs[' '].width : 0;
+  const std::int16_t blank = present[0x20] ? font.glyphs[0x20].width : 0;
   for (int code = 0; code < 256; ++code)
     if (!present[code]) font.glyphs[code] = {0, 0, blank};
   return kOk;
