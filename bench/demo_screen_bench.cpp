@@ -1,12 +1,13 @@
 // The whole test screen (grid, banner, figures, animation with its twenty waits) drawn
-// headless on the virtual clock: what a start of the test program costs before the rows.
+// headless on the virtual clock: what a start of the demo program costs before the rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include "demo/test_program.h"
-#include "platform/console/console.h"
-#include "platform/graph/graph.h"
+#include <feldwerk/console.h>
+#include <feldwerk/graph.h>
+
+#include "demo/demo.h"
 
 namespace feldwerk {
 namespace {

@@ -12,11 +12,13 @@
 #include <string>
 #include <string_view>
 
-#include "fieldio/fieldio.h"
+#include <feldwerk/convert.h>
+#include <feldwerk/display.h>
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+
 #include "fieldio/real_text.h"
-#include "platform/display/display.h"
-#include "platform/graph/graph.h"
-#include "platform/numeric/convert.h"
+#include "platform/display/display_layer.h"
 
 namespace feldwerk {
 namespace {

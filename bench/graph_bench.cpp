@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
-#include "platform/graph/graph.h"
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
 #include "platform/graph/graph_state.h"
 
 namespace feldwerk {

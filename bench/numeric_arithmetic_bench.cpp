@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/numeric/real6.h"
+#include <feldwerk/real6.h>
 
 namespace feldwerk {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/numeric/convert.h"
+#include <feldwerk/convert.h>
 
 namespace feldwerk {
 namespace {

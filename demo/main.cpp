@@ -1,17 +1,20 @@
-// feldwerk-demo: the test program of the field module.
+// feldwerk-demo: the demo program, which exercises every field type of the field module on
+// one screen.
 //
 // Starts the graphics mode that detection chooses (CGA: its 640 x 200 two-colour mode),
 // draws the test screen, runs one test row per field type, shows the closing texts, waits
 // for a key without reading it and leaves graphics mode. The program takes no arguments;
-// the platform's display settings (FELDWERK_*) are read by the platform itself.
+// the platform's display settings (FELDWERK_*) are read by the platform itself. Built with
+// the window display, it shows a window wherever a window system is reachable.
 //
 // Exit codes: 0 after a normal end; 1 when graphics cannot start (with one line on
 // standard error naming the failure); 255 after Ctrl-Break.
 #include <cstdio>
 
-#include "demo/test_program.h"
-#include "platform/console/console.h"
-#include "platform/graph/graph.h"
+#include <feldwerk/console.h>
+#include <feldwerk/graph.h>
+
+#include "demo/demo.h"
 
 using namespace feldwerk;
 

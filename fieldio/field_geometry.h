@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/graph/graph.h"
+#include <feldwerk/graph.h>
 
 namespace feldwerk::fieldgeom {
 

@@ -7,7 +7,7 @@
 // long as no acceptable key arrives.
 #include "fieldio/key_reader.h"
 
-#include "platform/console/console.h"
+#include <feldwerk/console.h>
 
 namespace feldwerk {
 namespace {

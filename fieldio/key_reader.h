@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "fieldio/fieldio.h"
+#include <feldwerk/fieldio.h>
 
 namespace feldwerk {
 

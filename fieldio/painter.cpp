@@ -5,9 +5,10 @@
 // metrics are measured on every call, so a change of font or size between calls takes
 // effect at once. Nothing is checked: a refused fill colour leaves the previous fill in
 // force, and a text wider than its field is drawn past the field's left edge.
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+
 #include "fieldio/field_geometry.h"
-#include "fieldio/fieldio.h"
-#include "platform/graph/graph.h"
 
 namespace feldwerk {
 

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fieldio/fieldio.h"
-#include "platform/graph/graph.h"
-#include "platform/numeric/real6.h"
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+#include <feldwerk/real6.h>
 
 namespace feldwerk {
 namespace {

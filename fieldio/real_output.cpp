@@ -9,9 +9,10 @@
 // text of another shape gives a shorter or odd text, never a read outside it.
 #include <string_view>
 
-#include "fieldio/fieldio.h"
+#include <feldwerk/convert.h>
+#include <feldwerk/fieldio.h>
+
 #include "fieldio/real_text.h"
-#include "platform/numeric/convert.h"
 
 namespace feldwerk {
 namespace {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "platform/numeric/real6.h"
-#include "platform/text.h"
+#include <feldwerk/real6.h>
+#include <feldwerk/text.h>
 
 namespace feldwerk {
 

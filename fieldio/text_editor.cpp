@@ -11,10 +11,11 @@
 // erase what an over-wide text drew left of the bar in an earlier paint.
 #include <algorithm>
 
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+
 #include "fieldio/field_geometry.h"
-#include "fieldio/fieldio.h"
 #include "fieldio/key_reader.h"
-#include "platform/graph/graph.h"
 
 namespace feldwerk {
 namespace {

@@ -12,10 +12,10 @@
 // value: only a whole number, an empty text or a lone sign (both read as 0) is stored.
 #include <string_view>
 
-#include "fieldio/fieldio.h"
-#include "platform/graph/graph.h"
-#include "platform/numeric/convert.h"
-#include "platform/numeric/real6.h"
+#include <feldwerk/convert.h>
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+#include <feldwerk/real6.h>
 
 namespace feldwerk {
 namespace {

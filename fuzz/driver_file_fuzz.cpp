@@ -14,11 +14,12 @@
 #include <string>
 #include <utility>
 
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
-#include "platform/display/display.h"
 #include "platform/graph/driver_file.h"
-#include "platform/graph/graph.h"
 
 using namespace feldwerk;
 

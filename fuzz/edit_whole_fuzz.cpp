@@ -11,8 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <feldwerk/convert.h>
+
 #include "fuzz/headless_screen.h"
-#include "platform/numeric/convert.h"
 
 using namespace feldwerk;
 using namespace feldwerk::fuzz;

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/numeric/real6.h"
+#include <feldwerk/real6.h>
 
 namespace feldwerk::fuzz {
 

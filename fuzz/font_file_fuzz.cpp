@@ -15,11 +15,12 @@
 #include <span>
 #include <string>
 
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
-#include "platform/display/display.h"
 #include "platform/graph/font.h"
-#include "platform/graph/graph.h"
 
 using namespace feldwerk;
 

@@ -19,10 +19,12 @@
 #include <utility>
 #include <vector>
 
-#include "fieldio/fieldio.h"
+#include <feldwerk/display.h>
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+
 #include "fuzz/fuzz_check.h"
-#include "platform/display/display.h"
-#include "platform/graph/graph.h"
+#include "platform/display/display_layer.h"
 
 namespace feldwerk::fuzz {
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include <feldwerk/display.h>
+
 #include "fuzz/fuzz_check.h"
 #include "platform/display/cp437.h"
-#include "platform/display/display.h"
 #include "platform/display/key_script.h"
 
 using namespace feldwerk;

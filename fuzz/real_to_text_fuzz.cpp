@@ -12,9 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include <feldwerk/convert.h>
+
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/numeric/convert.h"
 
 using namespace feldwerk;
 using fuzz::Decimal;

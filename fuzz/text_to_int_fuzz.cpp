@@ -14,8 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include <feldwerk/convert.h>
+
 #include "fuzz/fuzz_check.h"
-#include "platform/numeric/convert.h"
 
 using namespace feldwerk;
 

@@ -16,9 +16,10 @@
 #include <string>
 #include <string_view>
 
+#include <feldwerk/convert.h>
+
 #include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/numeric/convert.h"
 
 using namespace feldwerk;
 using fuzz::Decimal;
@@ -126,8 +127,8 @@ void checkConversion(std::string_view text, bool roundTrip) {
   if (expected.errorPos == 0 && compare(expected.magnitude, kOverflowPoint) >= 0)
     expected.errorPos = static_cast<std::uint16_t>(n + 1);  // too large for the type
   FUZZ_CHECK(parsed.errorPos == expected.errorPos,
-             "TextToReal(\"%s\") fails at %u, expected %u (0: converts)", fuzz::printable(text).c_str(),
-             parsed.errorPos, expected.errorPos);
+             "TextToReal(\"%s\") fails at %u, expected %u (0: converts)",
+             fuzz::printable(text).c_str(), parsed.errorPos, expected.errorPos);
   if (parsed.errorPos != 0) return;
   checkNearest(text, expected, parsed.value);
 
@@ -141,9 +142,9 @@ void checkConversion(std::string_view text, bool roundTrip) {
       compare(expected.magnitude, fuzz::exactDecimal(fuzz::toDouble(parsed.value))) == 0;
   if (exact) {
     const RealParse back = TextToReal(shown);
-    FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s", fuzz::printable(text).c_str(),
-               fuzz::hexBytes(parsed.value).c_str(), fuzz::printable(shown.view()).c_str(),
-               fuzz::hexBytes(back.value).c_str());
+    FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s",
+               fuzz::printable(text).c_str(), fuzz::hexBytes(parsed.value).c_str(),
+               fuzz::printable(shown.view()).c_str(), fuzz::hexBytes(back.value).c_str());
   }
 }
 

@@ -10,8 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "platform/console/console.h"
-#include "platform/display/display.h"
+#include <feldwerk/console.h>
+#include <feldwerk/display.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/key_script.h"
 #include "platform/display/trace.h"
 

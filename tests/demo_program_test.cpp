@@ -1,4 +1,4 @@
-// The test program end to end: run as a user would, headless, with a key script; what the
+// The demo program end to end: run as a user would, headless, with a key script; what the
 // screen shows is read from the trace (the texts of the output and status fields) and
 // from the snapshot.
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@ struct RowOutcome {
   std::string value;
   std::string status;
 };
-constexpr std::array<const char*, 6> kOutputLabels = {
-    "INTEGER-Ausgabe", "LONGINT-Ausgabe", "WORD-Ausgabe   ",
-    "Fixkom.-Ausgabe", "Float.-Ausgabe ", "STRING-Ausgabe "};
+constexpr std::array<const char*, 6> kOutputLabels = {"INTEGER-Ausgabe", "LONGINT-Ausgabe",
+                                                      "WORD-Ausgabe   ", "Fixkom.-Ausgabe",
+                                                      "Float.-Ausgabe ", "STRING-Ausgabe "};
 
 std::array<RowOutcome, 6> rowsOf(const ProgramRun& run) {
   std::array<RowOutcome, 6> rows;
@@ -44,31 +44,59 @@ struct Session {
 const Session kSessions[] = {
     {"every field left with Esc",
      "{esc}{esc}{esc}{esc}{esc}{esc}x",
-     {{{"27", "3"}, {"7", "3"}, {"1988", "3"}, {" 0.0000000", "3"}, {"0.000000E0", "3"},
+     {{{"27", "3"},
+       {"7", "3"},
+       {"1988", "3"},
+       {" 0.0000000", "3"},
+       {"0.000000E0", "3"},
        {"Vorgabe", "3"}}}},
     {"a value confirmed in every row",
      "123{enter}-2147483647{enter}65535{enter}1.5{enter}-2.5E3{enter}Hallo{enter}x",
-     {{{"123", "9"}, {"-2147483647", "9"}, {"65535", "9"}, {" 1.5000000", "9"},
-       {"-2.50000E3", "9"}, {"Hallo", "9"}}}},
+     {{{"123", "9"},
+       {"-2147483647", "9"},
+       {"65535", "9"},
+       {" 1.5000000", "9"},
+       {"-2.50000E3", "9"},
+       {"Hallo", "9"}}}},
     {"numbers out of range keep the values",
      "40000{enter}99999999999{enter}-1{enter}{esc}{esc}{esc}x",
-     {{{"27", "2"}, {"7", "2"}, {"1988", "1"}, {" 0.0000000", "3"}, {"0.000000E0", "3"},
+     {{{"27", "2"},
+       {"7", "2"},
+       {"1988", "1"},
+       {" 0.0000000", "3"},
+       {"0.000000E0", "3"},
        {"Vorgabe", "3"}}}},
     {"the exponent row shows the value of the fixed-point row",
      "{esc}{esc}{esc}0.25{enter}{esc}{esc}x",
-     {{{"27", "3"}, {"7", "3"}, {"1988", "3"}, {" .25000000", "9"}, {"2.50000E-1", "3"},
+     {{{"27", "3"},
+       {"7", "3"},
+       {"1988", "3"},
+       {" .25000000", "9"},
+       {"2.50000E-1", "3"},
        {"Vorgabe", "3"}}}},
     {"the text row takes no blank and at most seven characters",
      "{esc}{esc}{esc}{esc}{esc}ab cdefghij{enter}x",
-     {{{"27", "3"}, {"7", "3"}, {"1988", "3"}, {" 0.0000000", "3"}, {"0.000000E0", "3"},
+     {{{"27", "3"},
+       {"7", "3"},
+       {"1988", "3"},
+       {" 0.0000000", "3"},
+       {"0.000000E0", "3"},
        {"abcdefg", "9"}}}},
     {"each cursor key leaves a field",
      "1{up}2{down}3{left}4{right}{up}{down}x",
-     {{{"27", "5"}, {"7", "4"}, {"1988", "6"}, {" 0.0000000", "7"}, {"0.000000E0", "5"},
+     {{{"27", "5"},
+       {"7", "4"},
+       {"1988", "6"},
+       {" 0.0000000", "7"},
+       {"0.000000E0", "5"},
        {"Vorgabe", "4"}}}},
     {"ignored keys change nothing",
      "{f1}{home}{del}{tab} e1{bksp}7{enter}{esc}{esc}{esc}{esc}{esc}x",
-     {{{"7", "9"}, {"7", "3"}, {"1988", "3"}, {" 0.0000000", "3"}, {"0.000000E0", "3"},
+     {{{"7", "9"},
+       {"7", "3"},
+       {"1988", "3"},
+       {" 0.0000000", "3"},
+       {"0.000000E0", "3"},
        {"Vorgabe", "3"}}}},
 };
 
@@ -115,22 +143,18 @@ TEST(DemoProgram, PaintsFieldsInTheirCallOrder) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // "INTEGER-Eingabe" measures 15 cells of 8 pixels.
   const std::vector<std::string> wanted = {
-      "TextWidth \"9\" -> 8",
-      "TextHeight \"Y\" -> 8",
-      "SetFillStyle 1 15",
-      "GetTextSettings -> 0 0 1 0 2",
-      "Bar 8 56 136 64",
-      "TextWidth \"INTEGER-Eingabe\" -> 120",
-      "MoveTo 13 57",
-      "OutText \"INTEGER-Eingabe\"",
+      "TextWidth \"9\" -> 8", "TextHeight \"Y\" -> 8",
+      "SetFillStyle 1 15",    "GetTextSettings -> 0 0 1 0 2",
+      "Bar 8 56 136 64",      "TextWidth \"INTEGER-Eingabe\" -> 120",
+      "MoveTo 13 57",         "OutText \"INTEGER-Eingabe\"",
   };
   auto at = std::search(run.trace.begin(), run.trace.end(), wanted.begin(), wanted.end());
   EXPECT_NE(at, run.trace.end()) << "the input label of the integer row is not painted as laid out";
 }
 
 TEST(DemoProgram, CgaDrawsInColour15WithoutGrid) {
-  const ProgramRun run = RunDemo({{"FELDWERK_ADAPTER", "cga"},
-                           {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_ADAPTER", "cga"}, {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.count("InitGraph 1 4 \"\" -> 1 4"), 1);
   // Up to the closing texts every drawing colour is 15; the grid's dotted lines are gone.
@@ -152,8 +176,8 @@ TEST(DemoProgram, CgaDrawsInColour15WithoutGrid) {
 }
 
 TEST(DemoProgram, HerculesHasNineColumnCells) {
-  const ProgramRun run = RunDemo({{"FELDWERK_ADAPTER", "herc"},
-                           {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_ADAPTER", "herc"}, {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_TRUE(run.hasSnapshot);
   EXPECT_EQ(run.snapshot.width, 720);
@@ -164,8 +188,8 @@ TEST(DemoProgram, HerculesHasNineColumnCells) {
 }
 
 TEST(DemoProgram, EgaRunsToTheEnd) {
-  const ProgramRun run = RunDemo({{"FELDWERK_ADAPTER", "ega"},
-                           {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_ADAPTER", "ega"}, {"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   ASSERT_TRUE(run.hasSnapshot);
   EXPECT_EQ(run.snapshot.height, 350);
@@ -199,7 +223,8 @@ TEST(DemoProgram, NoAdapterEndsWith1AndDrawsNothing) {
 }
 
 TEST(DemoProgram, MissingDriverFileEndsWith1AndNamesIt) {
-  const fs::path dir = fs::temp_directory_path() / ("feldwerk-nodriver-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("feldwerk-nodriver-" + std::to_string(getpid()));
   fs::create_directories(dir);
   fs::copy_file(FELDWERK_RUN_DIR "/feldwerk-demo", dir / "feldwerk-demo",
                 fs::copy_options::overwrite_existing);
@@ -218,8 +243,8 @@ TEST(DemoProgram, MissingStrokedFontFallsBackToTheBuiltInFont) {
     if (entry.path().filename() != "SANS.FNT")
       fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
-  const ProgramRun run = RunDemo({{"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}},
-                          dir / "feldwerk-demo", dir);
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}}, dir / "feldwerk-demo", dir);
   fs::remove_all(dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The banner is measured in font 0 at size 1: its "9" is 8 pixels wide.

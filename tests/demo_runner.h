@@ -52,9 +52,9 @@ inline bool WritePng(const std::string& path, const Picture& picture) {
 
 struct ProgramRun {
   int exitCode = -1;
-  std::string errors;               // standard error
-  std::vector<std::string> trace;   // one entry per trace line
-  Picture snapshot;                 // empty when none was written
+  std::string errors;              // standard error
+  std::vector<std::string> trace;  // one entry per trace line
+  Picture snapshot;                // empty when none was written
   bool hasSnapshot = false;
 
   // The texts of every OutText call, in order.
@@ -88,13 +88,13 @@ inline std::string slurp(const std::filesystem::path& p) {
 // Runs the program in dir (default: the run folder) with the given settings added to the
 // environment (FELDWERK_DISPLAY=headless unless given).
 inline ProgramRun RunDemo(std::map<std::string, std::string> settings,
-                   const std::filesystem::path& program = FELDWERK_RUN_DIR "/feldwerk-demo",
-                   const std::filesystem::path& dir = FELDWERK_RUN_DIR) {
+                          const std::filesystem::path& program = FELDWERK_RUN_DIR "/feldwerk-demo",
+                          const std::filesystem::path& dir = FELDWERK_RUN_DIR) {
   namespace fs = std::filesystem;
   static int serial = 0;
-  const fs::path scratch = fs::temp_directory_path() /
-                           ("feldwerk-demo-test-" + std::to_string(getpid()) + "-" +
-                            std::to_string(serial++));
+  const fs::path scratch =
+      fs::temp_directory_path() /
+      ("feldwerk-demo-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
   fs::create_directories(scratch);
   const fs::path tracePath = scratch / "trace.txt";
   const fs::path snapshotPath = scratch / "screen.png";

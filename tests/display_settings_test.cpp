@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+
+#include "platform/display/display_layer.h"
 
 namespace feldwerk {
 namespace {
@@ -22,6 +24,33 @@ bool read(const Environment& environment, DisplaySettings& settings, std::string
       settings, why);
 }
 
+// Two displays besides the headless one, registered before any test runs: one that can
+// never run here, then one that always can (a stand-in for the window).
+const DisplayDriver kFakeDark = {
+    "dark",          [] { return false; }, [](Framebuffer&, std::string&) { return false; },
+    [] {},           [](Framebuffer&) {},  [](KeyQueue&, int) { return false; },
+    [](unsigned) {}, [](unsigned) {},      /*realClock=*/true,
+};
+const DisplayDriver kFakeWindow = {
+    "window",        [] { return true; }, [](Framebuffer&, std::string&) { return true; },
+    [] {},           [](Framebuffer&) {}, [](KeyQueue&, int) { return false; },
+    [](unsigned) {}, [](unsigned) {},     /*realClock=*/true,
+};
+const bool kRegistered = RegisterDisplay(kFakeDark) && RegisterDisplay(kFakeWindow);
+
+TEST(DisplayRegistry, FindsByNameReplacesByNameAndRefusesTheHeadlessName) {
+  ASSERT_TRUE(kRegistered);
+  EXPECT_EQ(FindDisplay("window"), &kFakeWindow);
+  EXPECT_EQ(FindDisplay("headless"), &kHeadlessDisplay);
+  EXPECT_EQ(FindDisplay("x11"), nullptr);
+  DisplayDriver imposter = kHeadlessDisplay;
+  EXPECT_FALSE(RegisterDisplay(imposter));
+  imposter.name = "";
+  EXPECT_FALSE(RegisterDisplay(imposter));
+  EXPECT_TRUE(RegisterDisplay(kFakeWindow));  // again: replaces itself, no second entry
+  EXPECT_EQ(RegisteredDisplays().size(), 3u);
+}
+
 DisplaySettings readOk(const Environment& environment) {
   DisplaySettings settings;
   std::string why;
@@ -29,11 +58,10 @@ DisplaySettings readOk(const Environment& environment) {
   return settings;
 }
 
-TEST(DisplaySettings, DefaultsToWindowWhereOneIsReachableElseHeadlessWithItsClock) {
+TEST(DisplaySettings, DefaultsToTheFirstAvailableRegisteredDisplayWithItsClock) {
   DisplaySettings settings = readOk({});
-  bool window = kWindowDisplay.available();
-  EXPECT_EQ(settings.driver, window ? &kWindowDisplay : &kHeadlessDisplay);
-  EXPECT_EQ(settings.virtualClock, !window);
+  EXPECT_EQ(settings.driver, &kFakeWindow);
+  EXPECT_FALSE(settings.virtualClock);
   EXPECT_EQ(settings.adapter, AdapterSetting::Vga);
   EXPECT_TRUE(settings.snapshotPath.empty());
   EXPECT_TRUE(settings.tracePath.empty());
@@ -62,9 +90,9 @@ TEST(DisplaySettings, EachValueChoosesWhatItNames) {
   };
   const Case cases[] = {
       {{{"FELDWERK_DISPLAY", "headless"}}, &kHeadlessDisplay, AdapterSetting::Vga, true},
-      {{{"FELDWERK_DISPLAY", "window"}}, &kWindowDisplay, AdapterSetting::Vga, false},
+      {{{"FELDWERK_DISPLAY", "window"}}, &kFakeWindow, AdapterSetting::Vga, false},
       {{{"FELDWERK_DISPLAY", "window"}, {"FELDWERK_CLOCK", "virtual"}},
-       &kWindowDisplay,
+       &kFakeWindow,
        AdapterSetting::Vga,
        true},
       {{{"FELDWERK_DISPLAY", "headless"}, {"FELDWERK_CLOCK", "real"}},
@@ -108,7 +136,8 @@ TEST(DisplaySettings, KeepsPathsAndQueuesTheKeyScript) {
 
 TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
   const std::pair<Environment, const char*> cases[] = {
-      {{{"FELDWERK_DISPLAY", "x11"}}, "FELDWERK_DISPLAY=\"x11\" is not one of: window headless"},
+      {{{"FELDWERK_DISPLAY", "x11"}},
+       "FELDWERK_DISPLAY=\"x11\" is not one of: dark window headless"},
       {{{"FELDWERK_DISPLAY", "Headless"}}, "FELDWERK_DISPLAY=\"Headless\""},
       {{{"FELDWERK_ADAPTER", "mcga"}}, "FELDWERK_ADAPTER=\"mcga\" is not one of: vga ega cga"},
       {{{"FELDWERK_CLOCK", "fast"}}, "FELDWERK_CLOCK=\"fast\" is not one of: virtual real"},

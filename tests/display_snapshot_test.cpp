@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+
+#include "platform/display/display_layer.h"
 
 namespace feldwerk {
 namespace {

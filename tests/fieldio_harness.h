@@ -20,14 +20,16 @@
 #include <string_view>
 #include <vector>
 
-#include "fieldio/fieldio.h"
-#include "platform/console/console.h"
-#include "platform/display/display.h"
+#include <feldwerk/console.h>
+#include <feldwerk/convert.h>
+#include <feldwerk/display.h>
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+#include <feldwerk/real6.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/key_script.h"
 #include "platform/display/trace.h"
-#include "platform/graph/graph.h"
-#include "platform/numeric/convert.h"
-#include "platform/numeric/real6.h"
 
 namespace feldwerk::testing {
 

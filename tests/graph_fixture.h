@@ -11,9 +11,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
 #include "platform/display/trace.h"
-#include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
 
 namespace feldwerk {

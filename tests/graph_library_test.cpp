@@ -8,9 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
-#include "platform/graph/graph.h"
 #include "tests/graph_fixture.h"
 
 namespace feldwerk {

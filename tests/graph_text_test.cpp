@@ -7,8 +7,9 @@
 #include <string>
 #include <tuple>
 
+#include <feldwerk/graph.h>
+
 #include "platform/graph/font.h"
-#include "platform/graph/graph.h"
 #include "tests/graph_fixture.h"
 
 namespace feldwerk {

@@ -3,8 +3,9 @@
 // operands pass the other operand through; overflow and cancellation to zero.
 #include <gtest/gtest.h>
 
+#include <feldwerk/real6.h>
+
 #include "numeric_reference.h"
-#include "platform/numeric/real6.h"
 
 namespace feldwerk {
 namespace {

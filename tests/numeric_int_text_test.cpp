@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/numeric/convert.h"
+#include <feldwerk/convert.h>
 
 namespace feldwerk {
 namespace {

@@ -7,9 +7,10 @@
 
 #include <cmath>
 
+#include <feldwerk/convert.h>
+#include <feldwerk/real6.h>
+
 #include "numeric_reference.h"
-#include "platform/numeric/convert.h"
-#include "platform/numeric/real6.h"
 
 namespace feldwerk {
 namespace {

@@ -3,9 +3,10 @@
 // every other pair, checked against an exact reference.
 #include <gtest/gtest.h>
 
+#include <feldwerk/convert.h>
+#include <feldwerk/real6.h>
+
 #include "numeric_reference.h"
-#include "platform/numeric/convert.h"
-#include "platform/numeric/real6.h"
 
 namespace feldwerk {
 namespace {

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <type_traits>
 
+#include <feldwerk/real6.h>
+
 #include "numeric_reference.h"
-#include "platform/numeric/real6.h"
 
 namespace feldwerk {
 namespace {

@@ -5,8 +5,9 @@
 
 #include <string>
 
+#include <feldwerk/convert.h>
+
 #include "numeric_reference.h"
-#include "platform/numeric/convert.h"
 
 namespace feldwerk {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/numeric/real6.h"
+#include <feldwerk/real6.h>
 
 namespace feldwerk::reference {
 

@@ -19,8 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console/console.h"
-#include "platform/display/display.h"
+#include <feldwerk/console.h>
+#include <feldwerk/display.h>
+#include <feldwerk/window.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call

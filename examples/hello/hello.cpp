@@ -1,7 +1,5 @@
 // Asks for a number between 1 and 100 on the graphics screen and shows it doubled.
-#include <fieldio/fieldio.h>
-#include <platform/console/console.h>
-#include <platform/graph/graph.h>
+#include <feldwerk/feldwerk.h>
 using namespace feldwerk;
 
 int main() {
@@ -9,7 +7,7 @@ int main() {
   InitGraphLibrary();
   std::int16_t driver = driverDetect, mode = 0;
   DetectGraph(driver, mode);
-  InitGraph(driver, mode, "");  // driver and font files from the current directory
+  InitGraph(driver, mode, "");  // driver and font files: see "Where data files are looked for"
   if (GraphResult() != graphOk) return 1;
 
   SetColor(15);

@@ -2,9 +2,10 @@
 // each call writing its trace line.
 //
 // Relies on display.h for the queue, the waits and the program's ends, and on trace.h.
-#include "platform/console/console.h"
+#include <feldwerk/console.h>
+#include <feldwerk/display.h>
 
-#include "platform/display/display.h"
+#include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
 
 namespace feldwerk {

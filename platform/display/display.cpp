@@ -3,13 +3,13 @@
 //
 // Relies on the DisplayDriver table of the chosen display, the trace writer and the
 // snapshot writer. State lives here and nowhere else; one thread uses it.
-#include "platform/display/display.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
+#include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
 
 namespace feldwerk {
@@ -31,6 +31,18 @@ DisplayState& state() {
   return s;
 }
 
+// The displays a program offers, in the order registered; the headless one is not listed.
+struct DisplayList {
+  static constexpr int kCapacity = 8;
+  const DisplayDriver* drivers[kCapacity] = {};
+  int count = 0;
+};
+
+DisplayList& displays() {
+  static DisplayList list;
+  return list;
+}
+
 void writeSnapshotIfAsked() {
   DisplayState& s = state();
   if (s.screen == nullptr || s.settings.snapshotPath.empty()) return;
@@ -41,6 +53,45 @@ void writeSnapshotIfAsked() {
 }
 
 }  // namespace
+
+bool RegisterDisplay(const DisplayDriver& driver) {
+  std::string_view name = driver.name == nullptr ? "" : driver.name;
+  if (name.empty() || name == kHeadlessDisplay.name) return false;
+  DisplayList& list = displays();
+  for (int i = 0; i < list.count; ++i) {
+    if (name == list.drivers[i]->name) {
+      list.drivers[i] = &driver;
+      return true;
+    }
+  }
+  if (list.count == DisplayList::kCapacity) return false;
+  list.drivers[list.count++] = &driver;
+  return true;
+}
+
+const DisplayDriver* FindDisplay(std::string_view name) {
+  if (name == kHeadlessDisplay.name) return &kHeadlessDisplay;
+  const DisplayList& list = displays();
+  for (int i = 0; i < list.count; ++i) {
+    if (name == list.drivers[i]->name) return list.drivers[i];
+  }
+  return nullptr;
+}
+
+std::vector<const DisplayDriver*> RegisteredDisplays() {
+  const DisplayList& list = displays();
+  std::vector<const DisplayDriver*> all(list.drivers, list.drivers + list.count);
+  all.push_back(&kHeadlessDisplay);
+  return all;
+}
+
+const DisplayDriver& DefaultDisplay() {
+  const DisplayList& list = displays();
+  for (int i = 0; i < list.count; ++i) {
+    if (list.drivers[i]->available()) return *list.drivers[i];
+  }
+  return kHeadlessDisplay;
+}
 
 namespace display {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
 
 namespace feldwerk {
 namespace {
@@ -32,8 +32,8 @@ void headlessSleep(unsigned milliseconds) {
 }  // namespace
 
 const DisplayDriver kHeadlessDisplay = {
-    "headless",      headlessAvailable, headlessOpen, headlessClose,
-    headlessPresent, headlessPump,      headlessTone, headlessSleep,
+    "headless",   headlessAvailable, headlessOpen,  headlessClose,       headlessPresent,
+    headlessPump, headlessTone,      headlessSleep, /*realClock=*/false,
 };
 
 }  // namespace feldwerk

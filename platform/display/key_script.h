@@ -21,8 +21,9 @@
 #include <string>
 #include <string_view>
 
+#include <feldwerk/key_queue.h>
+
 #include "platform/display/cp437.h"
-#include "platform/display/key_queue.h"
 
 namespace feldwerk {
 

@@ -1,12 +1,14 @@
 // The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK and
 // _TRACE through a lookup function and checks every value.
 //
-// Relies on the key script parser and on the window display's available(), asked only
-// when no display is named (it may have to try the window system).
+// Relies on the key script parser and on the registered displays; their available() is
+// asked only when no display is named (the window may have to try the window system).
 #include <initializer_list>
+#include <string>
 #include <utility>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+
 #include "platform/display/key_script.h"
 #include "platform/display/trace.h"
 
@@ -43,11 +45,10 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
 
   std::string_view display = get("FELDWERK_DISPLAY");
   if (display.empty()) {
-    read.driver = kWindowDisplay.available() ? &kWindowDisplay : &kHeadlessDisplay;
-  } else if (!choose<const DisplayDriver*>(
-                 "FELDWERK_DISPLAY", display,
-                 {{"window", &kWindowDisplay}, {"headless", &kHeadlessDisplay}}, read.driver,
-                 why)) {
+    read.driver = &DefaultDisplay();
+  } else if (read.driver = FindDisplay(display); read.driver == nullptr) {
+    why = "FELDWERK_DISPLAY=" + trace::quoted(display) + " is not one of:";
+    for (const DisplayDriver* driver : RegisteredDisplays()) why += " " + std::string(driver->name);
     return false;
   }
 
@@ -61,7 +62,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
                                                   read.adapter, why))
     return false;
 
-  read.virtualClock = read.driver != &kWindowDisplay;
+  read.virtualClock = !read.driver->realClock;
   std::string_view clock = get("FELDWERK_CLOCK");
   if (!clock.empty() && !choose<bool>("FELDWERK_CLOCK", clock, {{"virtual", true}, {"real", false}},
                                       read.virtualClock, why))

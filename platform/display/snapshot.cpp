@@ -15,7 +15,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+
+#include "platform/display/display_layer.h"
 
 namespace feldwerk {
 namespace {

@@ -42,7 +42,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/display/display.h"
+#include <feldwerk/window.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/window_keyboard.h"
 #include "platform/display/window_tone.h"
 
@@ -389,8 +391,14 @@ void windowSleep(unsigned milliseconds) {
 }  // namespace
 
 const DisplayDriver kWindowDisplay = {
-    "window",      windowAvailable, windowOpen, windowClose,
-    windowPresent, windowPump,      windowTone, windowSleep,
+    "window",   windowAvailable, windowOpen,  windowClose,        windowPresent,
+    windowPump, windowTone,      windowSleep, /*realClock=*/true,
 };
 
 }  // namespace feldwerk
+
+// Registers the window display before main runs. The library's link interface names this
+// symbol as undefined (--undefined), so a program that links the window library always
+// keeps this file, though nothing of the program refers to it.
+extern "C" const bool feldwerk_window_display_registered =
+    feldwerk::RegisterDisplay(feldwerk::kWindowDisplay);

@@ -5,7 +5,7 @@
 // here, so that including this header pulls in nothing of SDL.
 #pragma once
 
-#include "platform/display/key_queue.h"
+#include <feldwerk/key_queue.h>
 
 struct SDL_KeyboardEvent;
 

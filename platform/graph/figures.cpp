@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include <feldwerk/graph.h>
+
 #include "platform/display/trace.h"
-#include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
 

@@ -4,12 +4,13 @@
 // Relies on the display layer for the adapter setting and for showing the framebuffer, and
 // on driver files for the modes (driver_file.h). Every operation of graph.h writes its
 // trace line as it returns; the failure text is built only on failures.
-#include "platform/graph/graph.h"
-
 #include <new>
 #include <string>
 
-#include "platform/display/display.h"
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+
+#include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_state.h"

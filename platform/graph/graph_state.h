@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/display/framebuffer.h"
+#include <feldwerk/framebuffer.h>
+#include <feldwerk/graph.h>
+
 #include "platform/graph/font.h"
-#include "platform/graph/graph.h"
 #include "platform/graph/raster.h"
 
 namespace feldwerk::graph {

@@ -12,9 +12,10 @@
 #include <new>
 #include <string>
 
+#include <feldwerk/graph.h>
+
 #include "platform/display/trace.h"
 #include "platform/graph/font.h"
-#include "platform/graph/graph.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
 

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/display/framebuffer.h"
+#include <feldwerk/framebuffer.h>
 
 namespace feldwerk::raster {
 

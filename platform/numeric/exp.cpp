@@ -16,10 +16,11 @@
 // so Exp of a negative x never underflows. |x| <= 2^-41 gives exactly 1.
 #include <cstdint>
 
-#include "platform/numeric/real6.h"
-#include "platform/numeric/real6_bits.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+#include <feldwerk/real6.h>
+
 #include "platform/numeric/tables.h"
-#include "platform/numeric/wide_math.h"
 
 namespace feldwerk {
 

@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/numeric/convert.h"
+#include <feldwerk/convert.h>
+
 #include "platform/numeric/text_layout.h"
 
 namespace feldwerk {

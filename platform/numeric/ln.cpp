@@ -18,10 +18,11 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/numeric/real6.h"
-#include "platform/numeric/real6_bits.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+#include <feldwerk/real6.h>
+
 #include "platform/numeric/tables.h"
-#include "platform/numeric/wide_math.h"
 
 namespace feldwerk {
 

@@ -5,8 +5,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/numeric/real6.h"
-#include "platform/numeric/real6_bits.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/real6.h>
 
 namespace feldwerk {
 

@@ -11,9 +11,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/numeric/real6_bits.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+
 #include "platform/numeric/text_layout.h"
-#include "platform/numeric/wide_math.h"
 
 namespace feldwerk::real6_detail {
 

@@ -14,12 +14,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/numeric/convert.h"
-#include "platform/numeric/real6_bits.h"
+#include <feldwerk/convert.h>
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+
 #include "platform/numeric/real_to_fixed_text.h"
 #include "platform/numeric/tables.h"
 #include "platform/numeric/text_layout.h"
-#include "platform/numeric/wide_math.h"
 
 namespace feldwerk {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/numeric/wide_math.h"
+#include <feldwerk/detail/wide_math.h>
 
 // The tables are internal to the library: hidden visibility lets position-independent
 // code address them directly instead of through the global offset table.

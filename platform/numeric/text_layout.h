@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/text.h"
+#include <feldwerk/text.h>
 
 namespace feldwerk::real6_detail {
 

@@ -23,11 +23,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/numeric/convert.h"
+#include <feldwerk/convert.h>
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+
 #include "platform/numeric/decimal_compare.h"
-#include "platform/numeric/real6_bits.h"
 #include "platform/numeric/tables.h"
-#include "platform/numeric/wide_math.h"
 
 namespace feldwerk {
 

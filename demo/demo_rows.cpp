@@ -3,8 +3,9 @@
 // Each row: input label, the editor (the only wait for the user), output label, the
 // value as it now stands, and the edit code in the status field. The program never looks
 // at the code: every way out of a field leads to the next row.
-#include "demo/test_program.h"
-#include "platform/graph/graph.h"
+#include <feldwerk/graph.h>
+
+#include "demo/demo.h"
 
 namespace feldwerk::demo {
 
@@ -25,7 +26,8 @@ void testRow(const Screen& s, Values& v, int r, std::string_view inputLabel,
   ShowField(s.column(31), y, kLabelBk, 15, outputLabel);
   show(s.column(50), y);
   ShowField(s.column(64), y, kLabelBk, 6, "Status");
-  ShowInteger(s.column(73), y, kStatusBk, static_cast<std::int16_t>(static_cast<std::uint16_t>(v.status)));
+  ShowInteger(s.column(73), y, kStatusBk,
+              static_cast<std::int16_t>(static_cast<std::uint16_t>(v.status)));
 }
 
 }  // namespace
@@ -37,9 +39,7 @@ void RunTestRows(const Screen& s, Values& v) {
       [&](auto x, auto y) { ShowInteger(x, y, kOutputBk, v.intVal); });
   testRow(
       s, v, 5, "LONGINT-Eingabe", "LONGINT-Ausgabe",
-      [&](auto x, auto y) {
-        EditLongInt(x, y, kHighlight, LongMin, LongMax, v.status, v.longVal);
-      },
+      [&](auto x, auto y) { EditLongInt(x, y, kHighlight, LongMin, LongMax, v.status, v.longVal); },
       [&](auto x, auto y) { ShowLongInt(x, y, kOutputBk, v.longVal); });
   testRow(
       s, v, 6, "WORD-Eingabe   ", "WORD-Ausgabe   ",

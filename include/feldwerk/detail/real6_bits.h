@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/numeric/real6_type.h"
-#include "platform/numeric/wide_math.h"
+#include <feldwerk/detail/wide_math.h>
+#include <feldwerk/real6_type.h>
 
 namespace feldwerk::real6_detail {
 

@@ -3,9 +3,10 @@
 //
 // The filled figures take their fill from the last field painted: ShowField leaves solid
 // fill in its background colour, so the bar and the slices are filled with colour 0.
-#include "demo/test_program.h"
-#include "platform/console/console.h"
-#include "platform/graph/graph.h"
+#include <feldwerk/console.h>
+#include <feldwerk/graph.h>
+
+#include "demo/demo.h"
 
 namespace feldwerk::demo {
 

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
-#include "platform/numeric/real6_bits.h"
-#include "platform/numeric/real6_type.h"
-#include "platform/numeric/wide_math.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/wide_math.h>
+#include <feldwerk/real6_type.h>
 
 namespace feldwerk {
 

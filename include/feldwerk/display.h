@@ -1,10 +1,12 @@
 // The display layer: where the pixels go and the keys come from.
 //
-// Two displays stand behind one small table of functions: the window (SDL2, window.cpp)
-// and the headless one (headless.cpp). The platform settings choose one at start-up:
+// Every display stands behind one small table of functions (DisplayDriver): the headless
+// one, built in; the window (SDL2, <feldwerk/window.h>, library feldwerk::window); and any a
+// program registers. The platform settings choose one at start-up:
 //
-//   FELDWERK_DISPLAY   window | headless; default: window where a window system is
-//                      reachable (kWindowDisplay.available()), otherwise headless
+//   FELDWERK_DISPLAY   the name of a registered display (headless, window, ...); default:
+//                      the first registered display that is available here, otherwise
+//                      headless
 //   FELDWERK_ADAPTER   vga (default) | ega | cga | herc | none: what detection finds
 //   FELDWERK_KEYS      a key script (key_script.h), typed before any real key
 //   FELDWERK_SNAPSHOT  a PNG file that receives the screen at CloseGraph, when the key
@@ -25,9 +27,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/display/framebuffer.h"
-#include "platform/display/key_queue.h"
+#include <feldwerk/framebuffer.h>
+#include <feldwerk/key_queue.h>
 
 namespace feldwerk {
 
@@ -52,10 +55,25 @@ struct DisplayDriver {
   // Waits in real time, keeping the display responsive: keys that arrive meanwhile go to
   // display::keys().
   void (*sleepMs)(unsigned milliseconds);
+  // The clock a program gets on this display unless FELDWERK_CLOCK says otherwise: real for a
+  // display a person watches, virtual (waits return at once) for the headless one.
+  bool realClock;
 };
 
+// Shows nothing, sounds nothing, has no keys but the key script's; always available.
 extern const DisplayDriver kHeadlessDisplay;
-extern const DisplayDriver kWindowDisplay;
+
+// Offers driver to FELDWERK_DISPLAY under its name (a display of the same name is replaced).
+// Call before InitConsole. Displays are tried for the default in the order registered;
+// the headless display is always there and comes last. At most 8 displays; false when the
+// list is full or the name is empty or "headless".
+bool RegisterDisplay(const DisplayDriver& driver);
+// The registered display of that name ("headless" included), or nullptr.
+const DisplayDriver* FindDisplay(std::string_view name);
+// The displays registered, in order, and then the headless one.
+std::vector<const DisplayDriver*> RegisteredDisplays();
+// The first registered display that is available here, otherwise the headless one.
+const DisplayDriver& DefaultDisplay();
 
 enum class AdapterSetting { Vga, Ega, Cga, Hercules, None };
 
@@ -88,43 +106,6 @@ void init();
 bool configure(const DisplaySettings& settings, std::string& why);
 const DisplaySettings& settings();
 
-// The screen, from InitGraph to CloseGraph.
-bool open(Framebuffer& fb, std::string& why);
-void close();  // writes the snapshot if asked for, silences the tone, closes the display
-bool isOpen();
-// Shows the screen if it changed (the display itself limits this to once per refresh).
-void present();
-
-// Keys: the queue, filled by the key script and by pump.
-KeyQueue& keys();
-// Called when the queue is empty: presents the screen and lets the display take in events
-// until a key is queued or timeoutMs is up (timeoutMs < 0: as long as needed). Returns
-// false when no key can ever come (the key script ran out on a headless display, or no
-// screen is open); the caller then writes its trace line and calls exitKeysExhausted.
-bool waitForKeys(int timeoutMs);
-// Snapshot (if asked for and a screen is open), trace end, "feldwerk: key script
-// exhausted" on standard error, exit code 3.
-[[noreturn]] void exitKeysExhausted();
-
-// Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
-// and without a screen nothing sounds.
-void tone(unsigned hertz);
-// A wait of the console layer: presents the screen, then waits in real time or, on the
-// virtual clock, advances the clock and returns at once.
-void waitMs(unsigned milliseconds);
-// Milliseconds on the clock since the layer started: on the virtual clock the sum of the
-// waits, on the real clock the time that has passed.
-std::uint64_t clockMs();
-
-// Ends the program: snapshot (if asked for and a screen is open), trace end, exit code.
-[[noreturn]] void exitProgram(int code);
-
 }  // namespace display
-
-// Writes fb as an 8-bit palette PNG at its own size, every pixel in the colour the screen
-// shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours (two for a
-// two-colour mode). Writes through a temporary file beside path, renamed into place, so a
-// failed write leaves no half file. Returns false with a reason on failure.
-bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
 
 }  // namespace feldwerk

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "platform/numeric/real6_bits.h"
-#include "platform/numeric/real6_type.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/real6_type.h>
 
 namespace feldwerk {
 
@@ -71,5 +71,5 @@ inline constexpr Real6 kRealSmallest = Real6::FromBytes({0x01, 0, 0, 0, 0, 0});
 
 }  // namespace feldwerk
 
-#include "platform/numeric/real6_add.h"
-#include "platform/numeric/real6_multiply.h"
+#include <feldwerk/detail/real6_add.h>
+#include <feldwerk/detail/real6_multiply.h>

@@ -33,8 +33,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/numeric/real6.h"
-#include "platform/text.h"
+#include <feldwerk/real6.h>
+#include <feldwerk/text.h>
 
 namespace feldwerk {
 

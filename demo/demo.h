@@ -1,13 +1,13 @@
-// The test program's parts and the state they share for the whole run.
+// The demo program's parts and the state they share for the whole run.
 //
-// The program runs one fixed sequence: start-up and the test screen (test_screen.cpp),
-// the six test rows and the closing texts (test_rows.cpp), the final wait and shutdown
+// The program runs one fixed sequence: start-up and the test screen (demo_screen.cpp),
+// the six test rows and the closing texts (demo_rows.cpp), the final wait and shutdown
 // (main.cpp). Every position on the screen is a multiple of the character cell.
 #pragma once
 
 #include <cstdint>
 
-#include "fieldio/fieldio.h"
+#include <feldwerk/fieldio.h>
 
 namespace feldwerk::demo {
 

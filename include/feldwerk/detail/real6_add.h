@@ -11,8 +11,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/numeric/real6_bits.h"
-#include "platform/numeric/real6_type.h"
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/real6_type.h>
 
 namespace feldwerk {
 

@@ -1,0 +1,49 @@
+# Install: the public headers, the libraries, the run-time files under share/feldwerk/, a
+# CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc).
+include(CMakePackageConfigHelpers)
+
+set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_feldwerk)
+if(FELDWERK_WINDOW)
+  list(APPEND FELDWERK_INSTALL_TARGETS feldwerk_window)
+endif()
+install(TARGETS ${FELDWERK_INSTALL_TARGETS}
+        EXPORT feldwerkTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# Only the public headers: include/feldwerk/ and what its headers include (detail/).
+set(header_exclude "")
+if(NOT FELDWERK_WINDOW)
+  set(header_exclude PATTERN "window.h" EXCLUDE)
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/feldwerk DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h" ${header_exclude})
+
+set(FELDWERK_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/feldwerk)
+set(FELDWERK_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/feldwerk)
+install(EXPORT feldwerkTargets NAMESPACE feldwerk:: DESTINATION ${FELDWERK_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/feldwerkConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
+  INSTALL_DESTINATION ${FELDWERK_CMAKE_DIR}
+  PATH_VARS FELDWERK_DATA_INSTALL_DIR)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
+              ${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cmake
+        DESTINATION ${FELDWERK_CMAKE_DIR})
+
+# pkg-config: the prefix is where the file itself lies, so a relocated install still works.
+set(FELDWERK_PC_REQUIRES "libpng")
+set(FELDWERK_PC_LIBS "-lfeldwerk_fieldio -lfeldwerk_platform -lfeldwerk_numeric")
+if(FELDWERK_WINDOW)
+  set(FELDWERK_PC_REQUIRES "libpng sdl2")
+  set(FELDWERK_PC_LIBS "-Wl,--undefined=feldwerk_window_display_registered -lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
+endif()
+file(RELATIVE_PATH FELDWERK_PC_TO_PREFIX
+     ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+configure_file(${PROJECT_SOURCE_DIR}/cmake/feldwerk.pc.in ${PROJECT_BINARY_DIR}/feldwerk.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/feldwerk.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+install(DIRECTORY ${FELDWERK_RUN_DIR}/ DESTINATION ${FELDWERK_DATA_INSTALL_DIR}
+        FILES_MATCHING PATTERN "*.DRV" PATTERN "*.FNT")

@@ -1,0 +1,20 @@
+// feldwerk, all of it: the field module and everything it stands on.
+//
+//   fieldio.h   typed input and output fields (the field module's manual)
+//   graph.h     the graphics library: modes, drawing, fonts, driver and font files
+//   console.h   the keyboard, the speaker, timed waits
+//   display.h   where pixels and keys go and come from; a program's own display
+//   real6.h     Real6, the 6-byte real, and its arithmetic
+//   convert.h   whole numbers and reals to and from text
+//   text.h      Text and CharSet, the value types of texts and character sets
+//
+// The window display (window.h) is a library of its own, feldwerk::window.
+#pragma once
+
+#include <feldwerk/console.h>
+#include <feldwerk/convert.h>
+#include <feldwerk/display.h>
+#include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
+#include <feldwerk/real6.h>
+#include <feldwerk/text.h>

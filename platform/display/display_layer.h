@@ -1,0 +1,53 @@
+// The display layer's core, as the graphics library and the console layer see it: the open
+// screen, the key queue, the clock and the program's ends. Internal to the platform; a
+// program chooses and configures its display through <feldwerk/display.h>.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <feldwerk/display.h>
+
+namespace feldwerk {
+namespace display {
+
+// The screen, from InitGraph to CloseGraph.
+bool open(Framebuffer& fb, std::string& why);
+void close();  // writes the snapshot if asked for, silences the tone, closes the display
+bool isOpen();
+// Shows the screen if it changed (the display itself limits this to once per refresh).
+void present();
+
+// Keys: the queue, filled by the key script and by pump.
+KeyQueue& keys();
+// Called when the queue is empty: presents the screen and lets the display take in events
+// until a key is queued or timeoutMs is up (timeoutMs < 0: as long as needed). Returns
+// false when no key can ever come (the key script ran out on a headless display, or no
+// screen is open); the caller then writes its trace line and calls exitKeysExhausted.
+bool waitForKeys(int timeoutMs);
+// Snapshot (if asked for and a screen is open), trace end, "feldwerk: key script
+// exhausted" on standard error, exit code 3.
+[[noreturn]] void exitKeysExhausted();
+
+// Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
+// and without a screen nothing sounds.
+void tone(unsigned hertz);
+// A wait of the console layer: presents the screen, then waits in real time or, on the
+// virtual clock, advances the clock and returns at once.
+void waitMs(unsigned milliseconds);
+// Milliseconds on the clock since the layer started: on the virtual clock the sum of the
+// waits, on the real clock the time that has passed.
+std::uint64_t clockMs();
+
+// Ends the program: snapshot (if asked for and a screen is open), trace end, exit code.
+[[noreturn]] void exitProgram(int code);
+
+}  // namespace display
+
+// Writes fb as an 8-bit palette PNG at its own size, every pixel in the colour the screen
+// shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours (two for a
+// two-colour mode). Writes through a temporary file beside path, renamed into place, so a
+// failed write leaves no half file. Returns false with a reason on failure.
+bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
+
+}  // namespace feldwerk
