@@ -34,12 +34,8 @@ const ValueTable& values() {
           static_cast<std::uint8_t>(rng()),           static_cast<std::uint8_t>(rng()),
           static_cast<std::uint8_t>(rng()),           static_cast<std::uint8_t>(rng())};
       const Real6 r = Real6::FromBytes(b);
-      std::uint64_t f = 0;
-      for (int j = 5; j >= 1; --j) f = f << 8 | b[j];
-      const double magnitude =
-          std::ldexp(static_cast<double>((f & ((1ull << 39) - 1)) | 1ull << 39), b[0] - 168);
       t.reals.push_back(r);
-      t.doubles.push_back(r.isNegative() ? -magnitude : magnitude);
+      t.doubles.push_back(ToDouble(r));
     }
     return t;
   }();

@@ -88,10 +88,7 @@ inline Real6Parts partsOf(Real6 r) {
 }
 
 inline double toDouble(Real6 r) {
-  const Real6Parts p = partsOf(r);
-  if (p.exponent == 0) return 0;
-  const double v = std::ldexp(static_cast<double>(p.significand), p.exponent - 168);
-  return p.negative ? -v : v;
+  return ToDouble(r);
 }
 
 inline std::string hexBytes(Real6 r) {

@@ -173,33 +173,15 @@ class ScreenPixels {
   int height_ = 0;
 };
 
-// The Real6 nearest to v (ties away from zero); v must lie within the type's range.
+// The Real6 nearest to v; v must lie within the type's range.
 inline Real6 real6(double v) {
-  if (v == 0) return {};
-  const bool negative = v < 0;
-  int exponent = 0;
-  const double m = std::frexp(std::fabs(v), &exponent);  // v = m * 2^exponent, m in [0.5, 1)
-  auto mantissa = static_cast<std::uint64_t>(std::llround(std::ldexp(m, 40)));
-  if (mantissa >> 40) {
-    mantissa >>= 1;
-    ++exponent;
-  }
-  const std::uint64_t f = mantissa & ((std::uint64_t{1} << 39) - 1);
-  return Real6::FromBytes({static_cast<std::uint8_t>(exponent + 128), static_cast<std::uint8_t>(f),
-                           static_cast<std::uint8_t>(f >> 8), static_cast<std::uint8_t>(f >> 16),
-                           static_cast<std::uint8_t>(f >> 24),
-                           static_cast<std::uint8_t>(((f >> 32) & 0x7F) | (negative ? 0x80 : 0))});
+  const RealResult r = FromDouble(v);
+  EXPECT_TRUE(r.ok()) << v;
+  return r.value;
 }
 
 inline double toDouble(Real6 r) {
-  const Real6::Bytes& b = r.bytes();
-  if (b[0] == 0) return 0;
-  std::uint64_t f = 0;
-  for (int i = 4; i >= 1; --i) f = (f << 8) | b[i];
-  f |= static_cast<std::uint64_t>(b[5] & 0x7F) << 32;
-  const double m = 1.0 + std::ldexp(static_cast<double>(f), -39);
-  const double v = std::ldexp(m, b[0] - 129);
-  return (b[5] & 0x80) ? -v : v;
+  return ToDouble(r);
 }
 
 // The Real6 one step of the last fraction bit above r (r positive, below the largest).

@@ -14,6 +14,8 @@
 //   FELDWERK_CLOCK     virtual (headless default: waits return at once) | real (window
 //                      default)
 //   FELDWERK_TRACE     a file that receives one line per graphics or console call (trace.h)
+//   FELDWERK_DATA      a folder of driver and font files, looked in after the current
+//                      directory when InitGraph is given no path (graph.h)
 //
 // An empty setting counts as not set. Values are lower case; any other value ends the
 // program at start-up with a message naming the setting and exit code 2, as does a key
@@ -83,6 +85,7 @@ struct DisplaySettings {
   bool virtualClock = true;
   std::string snapshotPath;  // empty: none
   std::string tracePath;     // empty: none
+  std::string dataPath;      // empty: none; a folder of driver and font files (graph.h)
   KeyQueue scriptKeys;       // the keys of the key script, queued before any real key
 };
 

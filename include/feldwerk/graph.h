@@ -94,10 +94,13 @@ void InitGraphLibrary();
 // GraphResult -2) when no adapter is found, mode then unchanged.
 // The adapter is what the display setting FELDWERK_ADAPTER says (display.h).
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
-// Loads the driver file of driver (CGA.DRV, EGAVGA.DRV, HERC.DRV) from path (empty: the
-// current directory), opens the display and switches to mode with the defaults above;
-// driver 0 detects first and sets driver and mode. Stroked fonts are later looked for
-// under the same path. On failure driver receives the negative error code, which
+// Loads the driver file of driver (CGA.DRV, EGAVGA.DRV, HERC.DRV) from path, opens the
+// display and switches to mode with the defaults above; driver 0 detects first and sets
+// driver and mode. Stroked fonts are later looked for in the same way. A path given is the
+// only folder looked in; with path empty, the files are looked for in the current
+// directory, then in the folder the setting FELDWERK_DATA names, then in share/feldwerk/
+// beside the program's folder (<program>/../share/feldwerk), then in the installed
+// library's data folder; GraphFailureText of a missing file names every folder looked in. On failure driver receives the negative error code, which
 // GraphResult also reports: -2 no adapter or the display cannot open, -3 the driver file
 // is missing, -4 it is malformed or describes another driver, -5 no memory for the screen,
 // -10 the file does not offer the mode, -15 the driver number is not 1, 3, 7 or 9. A

@@ -61,6 +61,13 @@ inline RealResult Ln(Real6 x) {
 // Exp(-88.5) overflows although e^-88.5 would be a value.
 RealResult Exp(Real6 x);
 
+// The exact double of x (every Real6 is a double); zero gives +0.0.
+double ToDouble(Real6 x);
+// The Real6 nearest to x, ties to even, by the rounding above: a magnitude that rounds to
+// 2^127 or more is an Overflow, one that rounds below the smallest Real6 (about 2.9E-39) is
+// zero, and -0.0 is the all-zero value. NaN and the infinities are an InvalidArgument.
+RealResult FromDouble(double x);
+
 // Named values of the type.
 inline constexpr Real6 kRealZero{};
 inline constexpr Real6 kRealOne = Real6::FromBytes({0x81, 0, 0, 0, 0, 0x00});

@@ -1,10 +1,12 @@
-// The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK and
-// _TRACE through a lookup function and checks every value.
+// The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK, _TRACE
+// and _DATA through a lookup function and checks every value.
 //
 // Relies on the key script parser and on the registered displays; their available() is
 // asked only when no display is named (the window may have to try the window system).
+#include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include <feldwerk/display.h>
@@ -76,6 +78,12 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
 
   read.snapshotPath = get("FELDWERK_SNAPSHOT");
   read.tracePath = get("FELDWERK_TRACE");
+  read.dataPath = get("FELDWERK_DATA");
+  if (std::error_code error; !read.dataPath.empty() &&
+                             !std::filesystem::is_directory(read.dataPath, error)) {
+    why = "FELDWERK_DATA=" + trace::quoted(read.dataPath) + " is not a folder";
+    return false;
+  }
   settings = std::move(read);
   return true;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
+#include "platform/graph/data_files.h"
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_state.h"
 
@@ -32,13 +33,6 @@ void fail(std::int16_t code, std::string why) {
 std::uint8_t modeColour(std::int16_t colour) {
   const std::uint8_t top = state().maxColour;
   return static_cast<std::uint16_t>(colour) > top ? top : static_cast<std::uint8_t>(colour);
-}
-
-std::string filePath(const std::string& name) {
-  const std::string& dir = state().path;
-  if (dir.empty()) return "./" + name;
-  if (dir.back() == '/' || dir.back() == '\\') return dir + name;
-  return dir + "/" + name;
 }
 
 }  // namespace graph
@@ -123,10 +117,15 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   graph::State& s = state();
   const std::string previousPath = s.path;
   s.path = std::string(path);
-  const std::string file = graph::filePath(std::string(name) + ".DRV");
+  const std::string fileName = std::string(name) + ".DRV";
+  std::string file, folders, why;
   DriverFile drv;
-  std::string why;
-  std::int16_t code = LoadDriverFile(file, drv, why);
+  std::int16_t code = graphDriverNotFound;
+  if (graph::FindDataFile(s.path, fileName, file, folders)) {
+    code = LoadDriverFile(file, drv, why);
+  } else {
+    why = "driver file " + fileName + " not found in " + folders;
+  }
   if (code == graphOk && drv.name != name) {
     code = graphDriverInvalid;
     why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";

@@ -23,7 +23,7 @@ struct State {
   bool active = false;  // between a successful InitGraph and CloseGraph
   std::int16_t result = graphOk;
   std::string failure;  // GraphFailureText
-  std::string path;     // InitGraph's path: where font files are looked for
+  std::string path;     // InitGraph's path: where font files are looked for (data_files.h)
 
   Framebuffer fb;
   std::int16_t driver = 0;
@@ -47,7 +47,5 @@ State& state();
 void fail(std::int16_t code, std::string why);
 // The colour a drawing colour is shown in: one above the mode's highest is the highest.
 std::uint8_t modeColour(std::int16_t colour);
-// Joins InitGraph's path and a file name ("" gives the current directory).
-std::string filePath(const std::string& name);
 
 }  // namespace feldwerk::graph

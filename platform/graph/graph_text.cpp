@@ -15,6 +15,7 @@
 #include <feldwerk/graph.h>
 
 #include "platform/display/trace.h"
+#include "platform/graph/data_files.h"
 #include "platform/graph/font.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
@@ -56,7 +57,12 @@ std::int16_t clampToInt16(int v) {
 // Loads stroked font number n unless it is loaded; returns 0 or the font's error code.
 std::int16_t loadFont(graph::State& s, int n) {
   if (s.fonts[n]) return graphOk;
-  const std::string path = graph::filePath(kFontFiles[n]);
+  std::string path, folders;
+  if (!graph::FindDataFile(s.path, kFontFiles[n], path, folders)) {
+    graph::fail(graphFontNotFound,
+                "font file " + std::string(kFontFiles[n]) + " not found in " + folders);
+    return graphFontNotFound;
+  }
   std::int16_t code;
   try {
     auto f = std::make_unique<font::StrokeFont>();
@@ -68,7 +74,7 @@ std::int16_t loadFont(graph::State& s, int n) {
   switch (code) {
     case graphOk:
       break;
-    case graphFontNotFound:
+    case graphFontNotFound:  // gone between the search and the reading
       graph::fail(code, "font file " + path + " not found");
       break;
     case graphNoFontMemory:

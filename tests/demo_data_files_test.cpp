@@ -1,0 +1,77 @@
+// Where the demo program finds its driver and font files when started elsewhere than in
+// their folder: the FELDWERK_DATA folder, an installation's share/feldwerk/ beside the
+// program's folder, and the message that names every folder looked in.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/demo_runner.h"
+
+namespace feldwerk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kEveryFieldLeft = "{esc}{esc}{esc}{esc}{esc}{esc}x";
+
+// A scratch folder with an empty working folder, and a program in bin/ as an installation
+// lays it out, its data in share/feldwerk/ only where asked.
+class DataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("feldwerk-data-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "bin");
+    fs::create_directories(root_ / "work");
+    fs::copy_file(FELDWERK_RUN_DIR "/feldwerk-demo", root_ / "bin" / "feldwerk-demo");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void installData(const fs::path& folder) {
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(FELDWERK_RUN_DIR)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".DRV" || ext == ".FNT") fs::copy_file(entry.path(), folder / entry.path().filename());
+    }
+  }
+  ProgramRun run(std::map<std::string, std::string> settings) {
+    settings["FELDWERK_KEYS"] = kEveryFieldLeft;
+    return RunDemo(settings, root_ / "bin" / "feldwerk-demo", root_ / "work");
+  }
+
+  fs::path root_;
+};
+
+TEST_F(DataFiles, FoundInTheFolderFeldwerkDataNames) {
+  installData(root_ / "data");
+  const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "data").string()}});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);  // the banner in the stroked font, no fallback
+}
+
+TEST_F(DataFiles, FoundInShareBesideTheProgramsFolder) {
+  installData(root_ / "share" / "feldwerk");
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+}
+
+TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
+  fs::create_directories(root_ / "empty");
+  const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "empty").string()}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
+                          (root_ / "share" / "feldwerk").string()),
+            std::string::npos)
+      << r.errors;
+}
+
+TEST_F(DataFiles, AFeldwerkDataThatIsNoFolderEndsTheProgramWith2) {
+  const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "nowhere").string()}});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.errors.find("FELDWERK_DATA"), std::string::npos) << r.errors;
+}
+
+}  // namespace
+}  // namespace feldwerk::e2e
