@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The library as its users take it in, from an installation of the default build:
+#   - only the public headers are installed, and each compiles on its own
+#   - the example through find_package, through add_subdirectory of the checkout (a host
+#     build without a test target), and through pkg-config with plain g++; none sets the
+#     language standard itself
+#   - a build without the window display, which needs no SDL2 and whose consumer links none
+#   - the installed demo program started from another folder
+# Usage: tests/package/run.sh BUILD (a configured and built default preset folder)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+root=$PWD
+jobs=$(nproc)
+out="$build/package"
+rm -rf "$out"
+mkdir -p "$out/elsewhere"
+
+fail() {
+  echo "package: $*" >&2
+  exit 1
+}
+# Runs a program headless from the folder elsewhere/, with the data folder given; it must
+# end with 0 after leaving the field with Enter.
+run_headless() {
+  local program=$1 data=$2
+  (cd "$out/elsewhere" &&
+    FELDWERK_DISPLAY=headless FELDWERK_DATA="$data" FELDWERK_KEYS='42{enter}x' "$program") ||
+    fail "$program ended with $?"
+}
+
+echo "package: install" >&2
+prefix="$root/$out/install"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "package: only public headers installed, each on its own" >&2
+diff <(cd include && find feldwerk -name '*.h' | sort) \
+     <(cd "$prefix/include" && find feldwerk -name '*.h' | sort) ||
+  fail "the installed headers differ from include/feldwerk/"
+for header in $(cd "$prefix/include" && find feldwerk -name '*.h' | sort); do
+  echo "#include <$header>" |
+    g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$prefix/include" -x c++ - ||
+    fail "$header does not compile on its own"
+done
+
+echo "package: the example through find_package" >&2
+cmake -S examples/hello -B "$out/hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$out/hello" -j "$jobs" >/dev/null
+run_headless "$root/$out/hello/hello" "$prefix/share/feldwerk"
+
+echo "package: the example through add_subdirectory" >&2
+cmake -S examples/hello -B "$out/hello-sub" -DFELDWERK_SOURCE_DIR="$root" >/dev/null
+cmake --build "$out/hello-sub" -j "$jobs" >/dev/null
+if cmake --build "$out/hello-sub" --target help | grep -Eq '_(test|bench|fuzz)\b|feldwerk-demo'; then
+  fail "the host build has targets of feldwerk's own tests, benchmarks or demo"
+fi
+run_headless "$root/$out/hello-sub/hello" "$root/$out/hello-sub/feldwerk/run"
+
+echo "package: the example through pkg-config" >&2
+# shellcheck disable=SC2046 # the flags are words
+g++ examples/hello/hello.cpp -o "$out/hello-pc" \
+  $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs feldwerk)
+run_headless "$root/$out/hello-pc" "$prefix/share/feldwerk"
+
+echo "package: the installed demo program from another folder" >&2
+(cd "$out/elsewhere" &&
+  FELDWERK_DISPLAY=headless FELDWERK_KEYS='{esc}{esc}{esc}{esc}{esc}{esc}x' "$prefix/bin/feldwerk-demo") ||
+  fail "the installed feldwerk-demo ended with $?"
+
+echo "package: without the window display, no SDL2 asked for" >&2
+nowindow="$out/nowindow"
+cmake -S . -B "$nowindow" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELDWERK_WINDOW=OFF \
+  -DFELDWERK_TESTS=OFF -DFELDWERK_BENCH=OFF -DFELDWERK_DEMO=ON -DFELDWERK_INSTALL=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON --no-warn-unused-cli >/dev/null
+cmake --build "$nowindow" -j "$jobs" >/dev/null
+cmake --install "$nowindow" --prefix "$root/$nowindow/install" >/dev/null
+[ ! -e "$nowindow/install/include/feldwerk/window.h" ] || fail "window.h installed without the window"
+cmake -S examples/hello -B "$out/hello-nowindow" -DCMAKE_PREFIX_PATH="$root/$nowindow/install" \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON --no-warn-unused-cli >/dev/null
+cmake --build "$out/hello-nowindow" -j "$jobs" >/dev/null
+if ldd "$out/hello-nowindow/hello" | grep -q SDL2; then fail "the headless consumer links SDL2"; fi
+run_headless "$root/$out/hello-nowindow/hello" "$root/$nowindow/install/share/feldwerk"
+(cd "$out/elsewhere" && FELDWERK_DATA="$root/$nowindow/run" \
+  FELDWERK_KEYS='{esc}{esc}{esc}{esc}{esc}{esc}x' "$root/$nowindow/run/feldwerk-demo") ||
+  fail "the demo without the window ended with $?"
+
+echo "package: all passed" >&2
