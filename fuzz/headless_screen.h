@@ -42,9 +42,9 @@ inline const DisplayDriver kWatchedDisplay = {
     },
     [] { shownFramebuffer() = nullptr; },
     [](Framebuffer& fb) { fb.dirty = false; },
-    [](KeyQueue&, int) { return false; },  // no keys but the queued ones, ever
+    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },  // no keys but the queued ones
     [](unsigned) {},
-    [](unsigned) {},
+    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
 };
 
 // The modes the editors are run in: every size and both colour depths of the driver files.

@@ -27,14 +27,26 @@ bool read(const Environment& environment, DisplaySettings& settings, std::string
 // Two displays besides the headless one, registered before any test runs: one that can
 // never run here, then one that always can (a stand-in for the window).
 const DisplayDriver kFakeDark = {
-    "dark",          [] { return false; }, [](Framebuffer&, std::string&) { return false; },
-    [] {},           [](Framebuffer&) {},  [](KeyQueue&, int) { return false; },
-    [](unsigned) {}, [](unsigned) {},      /*realClock=*/true,
+    "dark",
+    [] { return false; },
+    [](Framebuffer&, std::string&) { return false; },
+    [] {},
+    [](Framebuffer&) {},
+    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
+    [](unsigned) {},
+    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
+    /*realClock=*/true,
 };
 const DisplayDriver kFakeWindow = {
-    "window",        [] { return true; }, [](Framebuffer&, std::string&) { return true; },
-    [] {},           [](Framebuffer&) {}, [](KeyQueue&, int) { return false; },
-    [](unsigned) {}, [](unsigned) {},     /*realClock=*/true,
+    "window",
+    [] { return true; },
+    [](Framebuffer&, std::string&) { return true; },
+    [] {},
+    [](Framebuffer&) {},
+    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
+    [](unsigned) {},
+    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
+    /*realClock=*/true,
 };
 const bool kRegistered = RegisterDisplay(kFakeDark) && RegisterDisplay(kFakeWindow);
 

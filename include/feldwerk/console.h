@@ -4,10 +4,13 @@
 // character key arrives as its code page 437 code; an extended key (cursor keys, function
 // keys, Home, ...) as 0 followed by its PC scan code. Ctrl-Break is an entry of the queue
 // like any key, behind the keys typed before it; the ReadKeyChar that reaches it ends the
-// program with exit code 255 (snapshot and trace written, see display.h).
+// program (EndReason::CtrlBreak, end.h: by default snapshot and trace written, exit code
+// 255).
 //
 // On the headless display a program that waits for a key when the key script has run out
-// ends with exit code 3 ("key script exhausted") instead of hanging.
+// ends (EndReason::KeysExhausted: by default "key script exhausted", exit code 3) instead
+// of hanging. A host's end handler may throw instead (end.h): the exception passes out of
+// ReadKeyChar, KeyWaiting or WaitMs.
 //
 // Trace lines (trace.h): "KeyWaiting -> true", "KeyWaiting -> false xN" for N false
 // results in a row, "ReadKeyChar -> 72", "ToneOn 50", "ToneOff", "WaitMs 100". The two
@@ -22,8 +25,8 @@ namespace feldwerk {
 // Reads the platform settings, chooses the display, starts the trace and fills the key
 // queue from the key script (display::init). Called once at program start; writes no
 // trace line of its own. A setting that cannot be used (an unknown value, a key script
-// that cannot be read, a trace file that cannot be opened) ends the program here with a
-// message on standard error and exit code 2.
+// that cannot be read, a trace file that cannot be opened) ends the program here
+// (EndReason::BadSetting: by default a message on standard error and exit code 2).
 void InitConsole();
 
 // True when a key is waiting, the second half of an extended key and a Ctrl-Break

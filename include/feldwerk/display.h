@@ -18,11 +18,38 @@
 //                      directory when InitGraph is given no path (graph.h)
 //
 // An empty setting counts as not set. Values are lower case; any other value ends the
-// program at start-up with a message naming the setting and exit code 2, as does a key
-// script that cannot be read or a trace file that cannot be opened.
+// program at start-up (EndReason::BadSetting, <feldwerk/end.h>: by default a message naming
+// the setting and exit code 2), as does a key script that cannot be read or a trace file
+// that cannot be opened.
 //
-// The graphics library and the console layer call the functions below; the rest of the
-// system never sees which display runs. One thread calls everything.
+// The graphics library and the console layer call the display; the rest of the system
+// never sees which display runs. One thread calls everything.
+//
+// A program's own display
+// -----------------------
+// A host that owns its window and its loop (a game, a kiosk, a tool with its own SDL or
+// framebuffer loop) gives feldwerk a DisplayDriver of its own: open receives the
+// framebuffer (the screen's pixels as colour indexes, and the palette, framebuffer.h) that
+// the host shows wherever and however large it likes; pump and sleepMs are where the
+// host's loop turns while a field waits for a key or a program waits out a WaitMs, so the
+// host handles its own events there, draws its own frame, and queues the keys meant for
+// the fields (KeyQueue::pushChar, pushExtended, pushBreak). The host then either
+// registers the table (RegisterDisplay, before InitConsole) and chooses it with
+// FELDWERK_DISPLAY=<name> (or by being the first available), or passes it in its own
+// settings (display::configure). Everything else runs unchanged. The window display
+// (window.cpp) is built from nothing but what this header and key_queue.h offer.
+//
+// The smallest display that shows the screen in a host's window:
+//
+//   DisplayStatus pump(KeyQueue& keys, int timeoutMs) {
+//     // wait up to timeoutMs for an event (timeoutMs < 0: until a key is queued),
+//     // queue its keys, draw the host's frame around the last framebuffer shown
+//     return windowClosed ? DisplayStatus::Closed : DisplayStatus::Running;
+//   }
+//   const DisplayDriver kHostDisplay = {"host", available, open, close, present,
+//                                       pump,   tone,      sleepMs, /*realClock=*/true};
+//
+// examples/own-display/ is a whole program.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +58,27 @@
 #include <string_view>
 #include <vector>
 
+#include <feldwerk/end.h>
 #include <feldwerk/framebuffer.h>
 #include <feldwerk/key_queue.h>
 
 namespace feldwerk {
 
-// One display: a table of functions, as small as the graphics library and console need.
+// What a display's pump or sleepMs saw, besides the keys it queued.
+enum class DisplayStatus {
+  Running,     // keys may come
+  NoMoreKeys,  // no key can ever come (the headless display); waiting for one ends the
+               // program (EndReason::KeysExhausted)
+  Closed,      // the window was closed: the program ends (EndReason::WindowClosed)
+  Lost,        // the window system is gone: the program ends (EndReason::WindowSystemLost)
+};
+
+// One display: a table of functions, as small as the graphics library and the console
+// need. A host's own display is such a table (see "A program's own display" below).
 // Apart from available and open, the display layer calls them only while the display is
-// open (between a successful open and close).
+// open (between a successful open and close). None of them may throw; a display reports
+// the end of its window through DisplayStatus and the layer ends the program
+// (<feldwerk/end.h>) once the call has returned.
 struct DisplayDriver {
   const char* name;
   // Whether this display can run here (the window: a real video driver is reachable).
@@ -46,17 +86,19 @@ struct DisplayDriver {
   // Starts showing fb (which lives until close). On failure says why and returns false.
   bool (*open)(Framebuffer& fb, std::string& why);
   void (*close)();
-  // Shows fb if it changed since it was last shown (at most once per display refresh).
+  // Shows fb if it changed since it was last shown (fb.dirty; the display clears it), at
+  // most once per display refresh.
   void (*present)(Framebuffer& fb);
   // Takes in pending events, putting keys into keys; waits up to timeoutMs for one
-  // (timeoutMs < 0: as long as needed). Returns false when the display can deliver no more
-  // keys ever (the headless display).
-  bool (*pump)(KeyQueue& keys, int timeoutMs);
+  // (timeoutMs < 0: until a key is queued or the display ends). KeyWaiting calls it with
+  // a timeout of 1 ms in a loop while a field waits, ReadKeyChar with -1.
+  DisplayStatus (*pump)(KeyQueue& keys, int timeoutMs);
   // Square wave of hertz; 0 silences it.
   void (*tone)(unsigned hertz);
-  // Waits in real time, keeping the display responsive: keys that arrive meanwhile go to
-  // display::keys().
-  void (*sleepMs)(unsigned milliseconds);
+  // Waits milliseconds in real time (WaitMs on the real clock), keeping the display
+  // responsive: keys that arrive meanwhile go into keys. Returns early only when the
+  // display ends (Closed, Lost).
+  DisplayStatus (*sleepMs)(KeyQueue& keys, unsigned milliseconds);
   // The clock a program gets on this display unless FELDWERK_CLOCK says otherwise: real for a
   // display a person watches, virtual (waits return at once) for the headless one.
   bool realClock;
@@ -99,8 +141,8 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
 namespace display {
 
 // Reads the settings from the environment and starts the layer with them (configure).
-// Idempotent. A setting that cannot be used ends the program with "feldwerk: <why>" on
-// standard error and exit code 2.
+// Idempotent. A setting that cannot be used ends the program (EndReason::BadSetting, with
+// why as the message; by default "feldwerk: <why>" on standard error and exit code 2).
 void init();
 // Starts the layer with settings instead of the environment's: opens the trace and puts
 // the script's keys into an emptied queue. For programs and tests that choose their own

@@ -4,6 +4,7 @@
 //   graph.h     the graphics library: modes, drawing, fonts, driver and font files
 //   console.h   the keyboard, the speaker, timed waits
 //   display.h   where pixels and keys go and come from; a program's own display
+//   end.h       the end of the program, and a host's own end handler
 //   real6.h     Real6, the 6-byte real, and its arithmetic
 //   convert.h   whole numbers and reals to and from text
 //   text.h      Text and CharSet, the value types of texts and character sets
@@ -14,6 +15,7 @@
 #include <feldwerk/console.h>
 #include <feldwerk/convert.h>
 #include <feldwerk/display.h>
+#include <feldwerk/end.h>
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
 #include <feldwerk/real6.h>

@@ -8,7 +8,7 @@
 // DISPLAY, Wayland through WAYLAND_DISPLAY; SDL_VIDEODRIVER chooses one of them), and
 // FELDWERK_DISPLAY=window chooses it explicitly. The window is titled "feldwerk", scaled by
 // the largest whole factor that fits the desktop and stretched to a 4:3 picture; closing it
-// ends the program with exit code 255.
+// ends the program (EndReason::WindowClosed, <feldwerk/end.h>: by default exit code 255).
 #pragma once
 
 #include <feldwerk/display.h>

@@ -1,9 +1,11 @@
 // The console layer over the display layer: the key queue, the speaker and timed waits,
 // each call writing its trace line.
 //
-// Relies on display.h for the queue, the waits and the program's ends, and on trace.h.
+// Relies on display.h for the queue and the waits, end.h for the program's ends, and on
+// trace.h.
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
+#include <feldwerk/end.h>
 
 #include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
@@ -14,6 +16,10 @@ namespace {
 // How long KeyWaiting lets a window wait for an event: long enough that a polling loop
 // does not spin the processor, short enough that the poll still answers at once.
 constexpr int kKeyWaitingPollMs = 1;
+
+[[noreturn]] void endKeysExhausted() {
+  EndProgram(EndReason::KeysExhausted, "key script exhausted");
+}
 
 }  // namespace
 
@@ -31,7 +37,7 @@ bool KeyWaiting() {
   }
   bool waiting = !keys.empty();
   trace::keyWaiting(waiting);
-  if (!keysCanCome) display::exitKeysExhausted();
+  if (!keysCanCome) endKeysExhausted();
   return waiting;
 }
 
@@ -40,7 +46,7 @@ std::uint8_t ReadKeyChar() {
   if (keys.empty()) {
     if (!display::waitForKeys(-1)) {
       trace::Line("ReadKeyChar").outWord("exhausted");
-      display::exitKeysExhausted();
+      endKeysExhausted();
     }
   } else {
     display::present();
@@ -48,7 +54,7 @@ std::uint8_t ReadKeyChar() {
   std::int16_t entry = keys.pop();
   if (entry == kKeyBreak) {
     trace::Line("ReadKeyChar").outWord("ctrl-break");
-    display::exitProgram(255);
+    EndProgram(EndReason::CtrlBreak);
   }
   auto key = static_cast<std::uint8_t>(entry);
   if (trace::on()) trace::Line("ReadKeyChar").out(key);

@@ -1,5 +1,7 @@
-// The display layer's shared core: the chosen display, the open screen, the key queue,
-// the clock, and the program's ends (normal, Ctrl-Break, key script exhausted).
+// The display layer's shared core: the chosen display, the open screen, the key queue and
+// the clock. A display that reports its window closed or lost, and a setting that cannot
+// be used, end the program through the end handler (end.cpp) once the display's call has
+// returned, so an exception of a host's handler leaves every state here whole.
 //
 // Relies on the DisplayDriver table of the chosen display, the trace writer and the
 // snapshot writer. State lives here and nowhere else; one thread uses it.
@@ -43,13 +45,12 @@ DisplayList& displays() {
   return list;
 }
 
-void writeSnapshotIfAsked() {
-  DisplayState& s = state();
-  if (s.screen == nullptr || s.settings.snapshotPath.empty()) return;
-  std::string why;
-  if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
-    std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n", s.settings.snapshotPath.c_str(),
-                 why.c_str());
+// Ends the program when the display reported its end; otherwise whether keys may come.
+bool keysMayCome(DisplayStatus status) {
+  if (status == DisplayStatus::Closed) EndProgram(EndReason::WindowClosed);
+  if (status == DisplayStatus::Lost)
+    EndProgram(EndReason::WindowSystemLost, "the connection to the window system was lost");
+  return status == DisplayStatus::Running;
 }
 
 }  // namespace
@@ -99,10 +100,8 @@ void init() {
   if (state().configured) return;
   std::string why;
   DisplaySettings settings;
-  if (!ReadDisplaySettings(std::getenv, settings, why) || !configure(settings, why)) {
-    std::fprintf(stderr, "feldwerk: %s\n", why.c_str());
-    std::exit(2);
-  }
+  if (!ReadDisplaySettings(std::getenv, settings, why) || !configure(settings, why))
+    EndProgram(EndReason::BadSetting, why);
 }
 
 bool configure(const DisplaySettings& settings, std::string& why) {
@@ -159,18 +158,12 @@ bool waitForKeys(int timeoutMs) {
   if (!s.keys.empty()) return true;
   if (s.screen == nullptr) return false;
   s.settings.driver->present(*s.screen);
-  if (timeoutMs >= 0) return s.settings.driver->pump(s.keys, timeoutMs) || !s.keys.empty();
+  if (timeoutMs >= 0)
+    return keysMayCome(s.settings.driver->pump(s.keys, timeoutMs)) || !s.keys.empty();
   while (s.keys.empty()) {
-    if (!s.settings.driver->pump(s.keys, -1)) return !s.keys.empty();
+    if (!keysMayCome(s.settings.driver->pump(s.keys, -1))) return !s.keys.empty();
   }
   return true;
-}
-
-void exitKeysExhausted() {
-  writeSnapshotIfAsked();
-  trace::close();
-  std::fprintf(stderr, "feldwerk: key script exhausted\n");
-  std::exit(3);
 }
 
 void tone(unsigned hertz) {
@@ -185,7 +178,7 @@ void waitMs(unsigned milliseconds) {
   if (s.settings.virtualClock) {
     s.virtualMs += milliseconds;
   } else if (s.screen != nullptr) {
-    s.settings.driver->sleepMs(milliseconds);
+    keysMayCome(s.settings.driver->sleepMs(s.keys, milliseconds));
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
@@ -198,10 +191,13 @@ std::uint64_t clockMs() {
       .count();
 }
 
-void exitProgram(int code) {
-  writeSnapshotIfAsked();
-  trace::close();
-  std::exit(code);
+void writeSnapshotIfAsked() {
+  DisplayState& s = state();
+  if (s.screen == nullptr || s.settings.snapshotPath.empty()) return;
+  std::string why;
+  if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
+    std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n", s.settings.snapshotPath.c_str(),
+                 why.c_str());
 }
 
 }  // namespace display

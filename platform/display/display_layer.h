@@ -1,5 +1,5 @@
 // The display layer's core, as the graphics library and the console layer see it: the open
-// screen, the key queue, the clock and the program's ends. Internal to the platform; a
+// screen, the key queue and the clock. Internal to the platform; a
 // program chooses and configures its display through <feldwerk/display.h>.
 #pragma once
 
@@ -23,11 +23,10 @@ KeyQueue& keys();
 // Called when the queue is empty: presents the screen and lets the display take in events
 // until a key is queued or timeoutMs is up (timeoutMs < 0: as long as needed). Returns
 // false when no key can ever come (the key script ran out on a headless display, or no
-// screen is open); the caller then writes its trace line and calls exitKeysExhausted.
+// screen is open); the caller then writes its trace line and ends the program
+// (EndReason::KeysExhausted). A display that reports its window closed or lost ends the
+// program here.
 bool waitForKeys(int timeoutMs);
-// Snapshot (if asked for and a screen is open), trace end, "feldwerk: key script
-// exhausted" on standard error, exit code 3.
-[[noreturn]] void exitKeysExhausted();
 
 // Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
 // and without a screen nothing sounds.
@@ -39,8 +38,9 @@ void waitMs(unsigned milliseconds);
 // waits, on the real clock the time that has passed.
 std::uint64_t clockMs();
 
-// Ends the program: snapshot (if asked for and a screen is open), trace end, exit code.
-[[noreturn]] void exitProgram(int code);
+// Writes the snapshot if one is asked for and a screen is open (the default end handler's
+// first step; display::close does it too).
+void writeSnapshotIfAsked();
 
 }  // namespace display
 

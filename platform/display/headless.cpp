@@ -21,12 +21,13 @@ void headlessClose() {}
 void headlessPresent(Framebuffer& fb) {
   fb.dirty = false;
 }
-bool headlessPump(KeyQueue&, int) {
-  return false;
+DisplayStatus headlessPump(KeyQueue&, int) {
+  return DisplayStatus::NoMoreKeys;
 }
 void headlessTone(unsigned) {}
-void headlessSleep(unsigned milliseconds) {
+DisplayStatus headlessSleep(KeyQueue&, unsigned milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  return DisplayStatus::Running;
 }
 
 }  // namespace

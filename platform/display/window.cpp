@@ -20,8 +20,9 @@
 // most every 4 ms and sleeps out the rest of its time, since asking SDL a thousand times a
 // second would cost more processor time than all the waiting saves. So a program that
 // waits uses almost no processor time, and a key is taken in within 4 ms. Keys go into
-// the queue as they come (window_keyboard.cpp), during sleeps too. Closing the window ends
-// the program at once with exit code 255.
+// the queue as they come (window_keyboard.cpp), during sleeps too. Closing the window is
+// reported (DisplayStatus::Closed) by the pump or sleep that sees it, which returns at once;
+// the display layer then ends the program.
 //
 // Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
 // set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its
@@ -29,8 +30,9 @@
 // invisible driver still does not count. SDL's own signal handlers are left out: Ctrl-C in
 // the terminal ends the program as it would without a window.
 //
-// Relies on SDL2 (video and events here, audio in window_tone.cpp) and on the display
-// layer's queue and program end (display.h). One thread calls everything.
+// Relies on SDL2 (video and events here, audio in window_tone.cpp) and on nothing of the
+// display layer but what any program's display may use (display.h). One thread calls
+// everything.
 #include <SDL.h>
 
 #include <algorithm>
@@ -44,7 +46,6 @@
 
 #include <feldwerk/window.h>
 
-#include "platform/display/display_layer.h"
 #include "platform/display/window_keyboard.h"
 #include "platform/display/window_tone.h"
 
@@ -80,6 +81,7 @@ struct WindowState {
   bool shownOnce = false;
   bool redraw = false;           // the window lost its contents (exposed, resized)
   Clock::time_point nextLook{};  // a poll before this time does not look at the events
+  bool closed = false;           // the window was closed; reported until it is opened again
   WindowKeyboard keyboard;
 };
 
@@ -221,11 +223,13 @@ void showIfDue() {
 void takeEvent(const SDL_Event& event, KeyQueue& keys) {
   switch (event.type) {
     case SDL_QUIT:
-      display::exitProgram(255);
+      gState.closed = true;
+      break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          display::exitProgram(255);
+          gState.closed = true;
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -262,6 +266,10 @@ void takeEvents(KeyQueue& keys, int waitMs) {
     got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
   }
   gState.keyboard.endOfEvents(keys);
+}
+
+DisplayStatus status() {
+  return gState.closed ? DisplayStatus::Closed : DisplayStatus::Running;
 }
 
 // Whole milliseconds to wait until deadline, bounded by the next picture due; rounded up so
@@ -326,6 +334,7 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   gState.refresh = refreshInterval(gState.window);
   gState.shownOnce = false;
   gState.keyboard = WindowKeyboard();
+  gState.closed = false;
   fb.dirty = true;
   show(Clock::now());
   return true;
@@ -348,15 +357,15 @@ void windowPresent(Framebuffer& fb) {
   showIfDue();
 }
 
-bool windowPump(KeyQueue& keys, int timeoutMs) {
+DisplayStatus windowPump(KeyQueue& keys, int timeoutMs) {
   showIfDue();
   if (timeoutMs < 0) {
     // Waiting as long as needed: block in the window system's wait until a key comes.
-    while (keys.empty()) {
+    while (keys.empty() && status() == DisplayStatus::Running) {
       takeEvents(keys, millisecondsUntil(Clock::time_point::max(), Clock::now()));
       showIfDue();
     }
-    return true;
+    return status();
   }
   // A poll, as KeyWaiting makes it a thousand times a second while a field waits: look at
   // the window's events at most every kLookInterval, and wait out the poll's time plainly.
@@ -367,25 +376,26 @@ bool windowPump(KeyQueue& keys, int timeoutMs) {
     gState.nextLook = start + kLookInterval;
     showIfDue();
   }
-  while (keys.empty() && Clock::now() < deadline) {
+  while (keys.empty() && status() == DisplayStatus::Running && Clock::now() < deadline) {
     std::this_thread::sleep_until(showPending() ? std::min(deadline, nextShowDue()) : deadline);
     showIfDue();
   }
-  return true;
+  return status();
 }
 
 void windowTone(unsigned hertz) {
   window_tone::set(hertz);
 }
 
-void windowSleep(unsigned milliseconds) {
-  KeyQueue& keys = display::keys();
+DisplayStatus windowSleep(KeyQueue& keys, unsigned milliseconds) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   showIfDue();
-  for (Clock::time_point now = Clock::now(); now < deadline; now = Clock::now()) {
+  for (Clock::time_point now = Clock::now(); now < deadline && status() == DisplayStatus::Running;
+       now = Clock::now()) {
     takeEvents(keys, millisecondsUntil(deadline, now));
     showIfDue();
   }
+  return status();
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+// The end of the program: the end handler a host may replace, and the default one, the
+// only place in the library that ends the process.
+//
+// Relies on the display core for the snapshot and on the trace writer.
+#include <cstdio>
+#include <cstdlib>
+
+#include <feldwerk/end.h>
+
+#include "platform/display/display_layer.h"
+#include "platform/display/trace.h"
+
+namespace feldwerk {
+namespace {
+
+EndHandler gHandler = nullptr;  // nullptr: the default
+
+int exitCode(EndReason reason) {
+  switch (reason) {
+    case EndReason::KeysExhausted:
+      return 3;
+    case EndReason::BadSetting:
+      return 2;
+    case EndReason::CtrlBreak:
+    case EndReason::WindowClosed:
+    case EndReason::WindowSystemLost:
+      break;
+  }
+  return 255;
+}
+
+}  // namespace
+
+EndHandler SetEndHandler(EndHandler handler) {
+  const EndHandler previous = gHandler;
+  gHandler = handler;
+  return previous;
+}
+
+void EndProgram(EndReason reason, std::string_view message) {
+  const ProgramEnd end{reason, exitCode(reason), message};
+  if (gHandler != nullptr) gHandler(end);
+  // A handler that returns: the call that ended cannot go on, so the default ends it.
+  DefaultEndHandler(end);
+}
+
+void DefaultEndHandler(const ProgramEnd& end) {
+  display::writeSnapshotIfAsked();
+  trace::close();
+  if (!end.message.empty())
+    std::fprintf(stderr, "feldwerk: %.*s\n", static_cast<int>(end.message.size()),
+                 end.message.data());
+  std::exit(end.exitCode);
+}
+
+}  // namespace feldwerk
