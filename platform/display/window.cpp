@@ -22,7 +22,8 @@
 // waits uses almost no processor time, and a key is taken in within 4 ms. Keys go into
 // the queue as they come (window_keyboard.cpp), during sleeps too. Closing the window is
 // reported (DisplayStatus::Closed) by the pump or sleep that sees it, which returns at once;
-// the display layer then ends the program.
+// the display layer then ends the program. A lost connection to the window system is
+// reported the same way (DisplayStatus::Lost, window_lost.cpp).
 //
 // Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
 // set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its
@@ -47,6 +48,7 @@
 #include <feldwerk/window.h>
 
 #include "platform/display/window_keyboard.h"
+#include "platform/display/window_lost.h"
 #include "platform/display/window_tone.h"
 
 namespace feldwerk {
@@ -215,7 +217,7 @@ Clock::time_point nextShowDue() {
 }
 
 void showIfDue() {
-  if (!showPending()) return;
+  if (!showPending() || window_lost::lost()) return;
   const Clock::time_point now = Clock::now();
   if (now >= nextShowDue()) show(now);
 }
@@ -269,6 +271,7 @@ void takeEvents(KeyQueue& keys, int waitMs) {
 }
 
 DisplayStatus status() {
+  if (window_lost::lost()) return DisplayStatus::Lost;
   return gState.closed ? DisplayStatus::Closed : DisplayStatus::Running;
 }
 
@@ -293,13 +296,17 @@ void ignoreMouse() {
 
 bool windowAvailable() {
   std::string why;
-  return startVideo(why);
+  return !window_lost::lost() && startVideo(why);
 }
 
 void windowClose();
 
 bool windowOpen(Framebuffer& fb, std::string& why) {
   if (gState.window != nullptr) windowClose();
+  if (window_lost::lost()) {
+    why = "the connection to the window system was lost earlier in this program";
+    return false;
+  }
   if (!startVideo(why)) return false;
 
   const int areaWidth = fb.width;
@@ -328,6 +335,7 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
     windowClose();
     return false;
   }
+  window_lost::watch(gState.window);
   ignoreMouse();
   SDL_StartTextInput();
   gState.screen = &fb;
@@ -342,6 +350,11 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
 
 void windowClose() {
   window_tone::shutdown();
+  if (window_lost::lost()) {
+    // Every call on the dead connection would fail: leave SDL's video as it is.
+    gState = WindowState();
+    return;
+  }
   if (gState.texture != nullptr) SDL_DestroyTexture(gState.texture);
   if (gState.renderer != nullptr) SDL_DestroyRenderer(gState.renderer);
   if (gState.window != nullptr) SDL_DestroyWindow(gState.window);

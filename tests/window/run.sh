@@ -21,7 +21,8 @@
 #     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
 #     the exit code is the one the case expects.
 # Then the in-process window tests (tests/window_display_test) run on the same server:
-# every key's code, keys during waits, Ctrl-Break during a read, the tone.
+# every key's code, keys during waits, Ctrl-Break during a read, the tone. Last, on a
+# server of its own, the server is killed while the program waits in a field.
 #
 # WINDOW_CASES="NAME ..." runs only the cases named (and the in-process tests).
 # What a failed case left (screenshots, traces, snapshots) stays in BUILD-DIR/window-tests.
@@ -176,6 +177,58 @@ if [ -x "$window_test" ]; then
 else
   echo "FAIL  window_display_test is not built ($window_test)" >&2
   failed=$((failed + 1))
+fi
+
+# The window system lost while the program waits in a field: the X server is killed, so
+# this case comes last and on a server of its own. The program ends as for a closed
+# window (exit code 255, the snapshot of the screen it showed), with one line on standard
+# error, never with Xlib's own exit (code 1).
+run_lost_case() {
+  local name=lost-in-field dir="$work/lost-in-field" problems=() code difference
+  local key_list=(4 2)
+  mkdir -p "$dir"
+  code=$(window_run_headless "$run_dir" vga "$(window_key_script "${key_list[@]}")" "$dir/headless")
+  [ "$code" = 3 ] || problems+=("headless ended with $code, not 3 (waiting for a key)")
+  window_stop
+  window_start_x "$dir"
+  if ! window_start_demo "$run_dir" vga "$dir/window"; then
+    problems+=("no window titled feldwerk appeared: $(tail -3 "$dir/window.stderr")")
+  else
+    xdotool key --delay 40 "${key_list[@]}"
+    difference=$(window_wait_picture "$dir/headless.png" 20 "$dir/window-before.png")
+    [ "$difference" = 0 ] ||
+      problems+=("before the server went the window differs from the headless snapshot: $difference pixels")
+    kill "$WINDOW_X_PID"
+    wait "$WINDOW_X_PID" 2>/dev/null || true
+    WINDOW_X_PID=""
+    window_wait_demo 10
+    code=$WINDOW_DEMO_CODE
+    if [ "$code" = running ]; then
+      problems+=("the program did not end within 10 s of the server's end")
+      kill "$WINDOW_DEMO_PID" 2>/dev/null || true
+    else
+      [ "$code" = 255 ] || problems+=("exit code $code, expected 255")
+      local said
+      said=$(cat "$dir/window.stderr")
+      [ "$said" = "feldwerk: the connection to the window system was lost" ] ||
+        problems+=("standard error said: $said")
+      difference=$(window_picture_difference "$dir/headless.png" "$dir/window.png")
+      [ "$difference" = 0 ] ||
+        problems+=("the window's snapshot differs from the headless one: $difference pixels")
+    fi
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "ok    $name" >&2
+    passed=$((passed + 1))
+    rm -rf "$dir"
+  else
+    echo "FAIL  $name (vga)" >&2
+    printf '        %s\n' "${problems[@]}" >&2
+    failed=$((failed + 1))
+  fi
+}
+if [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" lost-in-field "* ]]; then
+  run_lost_case
 fi
 
 echo "window: $passed passed, $failed failed"
