@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string_view>
 
+#include <feldwerk/graph.h>
+
 namespace feldwerk {
 namespace {
 
@@ -189,7 +191,7 @@ std::int16_t ParseDriverFile(std::span<const std::uint8_t> bytes, DriverFile& fi
   auto refuse = [&](const std::string& reason) -> std::int16_t {
     why = reason;
     file = DriverFile{};
-    return -4;
+    return graphDriverInvalid;
   };
   if (bytes.size() > kDriverFileMaxBytes) return refuse("the file is larger than 16 KiB");
   if (bytes.empty()) return refuse("the file is empty");
@@ -221,14 +223,14 @@ std::int16_t ParseDriverFile(std::span<const std::uint8_t> bytes, DriverFile& fi
     }
     if (!parser.statement(text, lineNo)) {
       file = DriverFile{};
-      return -4;
+      return graphDriverInvalid;
     }
   }
   if (!parser.finish()) {
     file = DriverFile{};
-    return -4;
+    return graphDriverInvalid;
   }
-  return 0;
+  return graphOk;
 }
 
 std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::string& why) {
@@ -236,24 +238,24 @@ std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::stri
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     why = "driver file " + path + " not found";
-    return -3;
+    return graphDriverNotFound;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     why = "driver file " + path + " cannot be read";
-    return -3;
+    return graphDriverNotFound;
   }
   // One byte more than allowed tells an oversized file apart.
   std::vector<std::uint8_t> bytes(kDriverFileMaxBytes + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) {
     why = "driver file " + path + " cannot be read";
-    return -3;
+    return graphDriverNotFound;
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   std::string detail;
   const std::int16_t code = ParseDriverFile(bytes, file, detail);
-  if (code != 0) why = "driver file " + path + " is invalid: " + detail;
+  if (code != graphOk) why = "driver file " + path + " is invalid: " + detail;
   return code;
 }
 

@@ -59,10 +59,12 @@ inline constexpr std::size_t kDriverFileMaxBytes = 16 * 1024;
 inline constexpr int kDriverMaxSize = 2048;
 inline constexpr std::size_t kDriverMaxModes = 32;
 
-// Returns 0, or -4 (malformed) with why naming the line and the fault; file is then empty.
+// Returns graphOk, or graphDriverInvalid (malformed) with why naming the line and the fault; file
+// is then empty.
 std::int16_t ParseDriverFile(std::span<const std::uint8_t> bytes, DriverFile& file,
                              std::string& why);
-// Returns 0, -3 (no such file, or it cannot be read) or -4 (malformed), with why.
+// Returns graphOk, graphDriverNotFound (no such file, or it cannot be read) or
+// graphDriverInvalid (malformed), with why.
 std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::string& why);
 
 }  // namespace feldwerk

@@ -155,8 +155,9 @@ void sector(Framebuffer& fb, int cx, int cy, int startDeg, int endDeg, int rx, i
   const bool visible = !(x0 + rx < 0 || y0 + ry < 0 || x0 - rx >= fb.width || y0 - ry >= fb.height);
 
   if (visible && sweep > 0) {
-    static std::vector<int> halfWidth;  // per row distance from the centre row
-    halfWidth.assign(static_cast<std::size_t>(ry) + 1, 0);
+    // Per row the distance from the centre column to the outline; one allocation per
+    // figure, small beside the rows it fills.
+    std::vector<int> halfWidth(static_cast<std::size_t>(ry) + 1, 0);
     quadrant(rx, ry, [&](std::int64_t x, std::int64_t y) {
       halfWidth[static_cast<std::size_t>(y)] = static_cast<int>(x);
     });

@@ -62,8 +62,9 @@ struct StrokeFont {
 // and nothing after the points. Anything else is malformed.
 constexpr std::size_t kStrokeFileMaxBytes = 18 + 6 * 256 + 3 * 65535;
 
-// Loads a stroked font. Returns 0, or -8 (file not found or unreadable), -9 (no memory) or
-// -13 (the file is malformed); on failure font is left as it was.
+// Loads a stroked font. Returns graphOk, or graphFontNotFound (file not found or
+// unreadable), graphNoFontMemory or graphFontInvalid (the file is malformed); on failure
+// font is left as it was.
 std::int16_t LoadStrokeFont(const std::string& path, StrokeFont& font);
 // The same for a file already in memory.
 std::int16_t ParseStrokeFont(std::span<const std::uint8_t> bytes, StrokeFont& font);

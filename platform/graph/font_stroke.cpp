@@ -16,12 +16,13 @@
 #include <memory>
 #include <new>
 
+#include <feldwerk/graph.h>
+
 #include "platform/graph/font.h"
 
 namespace feldwerk::font {
 namespace {
 
-constexpr std::int16_t kOk = 0, kNotFound = -8, kNoMemory = -9, kMalformed = -13;
 constexpr std::size_t kHeaderBytes = 18, kRecordBytes = 6, kPointBytes = 3;
 constexpr int kMaxScale = 4096;
 
@@ -46,14 +47,14 @@ int toInt(std::int64_t v) {
 
 std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
   if (b.size() < kHeaderBytes || std::memcmp(b.data(), "FWSF", 4) != 0 || u16(b, 4) != 1)
-    return kMalformed;
+    return graphFontInvalid;
   const std::size_t glyphCount = u16(b, 6), pointCount = u16(b, 8);
   const int top = u16(b, 10), descent = u16(b, 12), xScale = u16(b, 14), yScale = u16(b, 16);
   if (glyphCount < 1 || glyphCount > 256 || top < 1 || top > 127 || descent > 127 || xScale < 1 ||
       xScale > kMaxScale || yScale < 1 || yScale > kMaxScale)
-    return kMalformed;
+    return graphFontInvalid;
   if (b.size() != kHeaderBytes + kRecordBytes * glyphCount + kPointBytes * pointCount)
-    return kMalformed;
+    return graphFontInvalid;
 
   font.top = std::int16_t(top);
   font.descent = std::int16_t(descent);
@@ -70,13 +71,14 @@ std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
     const int code = b[at], advance = b[at + 1];
     const std::size_t first = u16(b, at + 2), count = u16(b, at + 4);
     // Glyphs in ascending code order, their points one after the other, all used.
-    if (code <= previousCode || first != nextPoint || count > pointCount - first) return kMalformed;
+    if (code <= previousCode || first != nextPoint || count > pointCount - first)
+      return graphFontInvalid;
     for (std::size_t i = first; i < first + count; ++i) {
       const std::size_t p = pointsAt + kPointBytes * i;
       const int x = std::int8_t(b[p]), y = std::int8_t(b[p + 1]), pen = b[p + 2];
       if (x < 0 || x > advance || y < -top || y > top + 2 * descent || pen > 1 ||
           (i == first && pen != 0))
-        return kMalformed;
+        return graphFontInvalid;
       font.points[i] = {std::int8_t(x), std::int8_t(y), pen == 1};
     }
     font.glyphs[code] = {std::uint32_t(first), std::uint16_t(count), std::int16_t(advance)};
@@ -84,12 +86,12 @@ std::int16_t parseInto(std::span<const std::uint8_t> b, StrokeFont& font) {
     previousCode = code;
     nextPoint = first + count;
   }
-  if (nextPoint != pointCount) return kMalformed;
+  if (nextPoint != pointCount) return graphFontInvalid;
 
   const std::int16_t blank = present[0x20] ? font.glyphs[0x20].width : 0;
   for (int code = 0; code < 256; ++code)
     if (!present[code]) font.glyphs[code] = {0, 0, blank};
-  return kOk;
+  return graphOk;
 }
 
 }  // namespace
@@ -98,31 +100,31 @@ std::int16_t ParseStrokeFont(std::span<const std::uint8_t> bytes, StrokeFont& fo
   try {
     auto parsed = std::make_unique<StrokeFont>();
     const std::int16_t result = parseInto(bytes, *parsed);
-    if (result == kOk) font = std::move(*parsed);
+    if (result == graphOk) font = std::move(*parsed);
     return result;
   } catch (const std::bad_alloc&) {
-    return kNoMemory;
+    return graphNoFontMemory;
   }
 }
 
 std::int16_t LoadStrokeFont(const std::string& path, StrokeFont& font) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return kNotFound;
+  if (file == nullptr) return graphFontNotFound;
   // Read one byte more than the largest valid file, so an oversized one is refused
   // without being read whole.
   std::vector<std::uint8_t> bytes;
-  std::int16_t result = kOk;
+  std::int16_t result = graphOk;
   try {
     bytes.resize(kStrokeFileMaxBytes + 1);
     const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-    if (std::ferror(file)) result = kNotFound;  // unreadable, such as a folder
+    if (std::ferror(file)) result = graphFontNotFound;  // unreadable, such as a folder
     bytes.resize(n);
   } catch (const std::bad_alloc&) {
-    result = kNoMemory;
+    result = graphNoFontMemory;
   }
   std::fclose(file);
-  if (result != kOk) return result;
-  if (bytes.size() > kStrokeFileMaxBytes) return kMalformed;
+  if (result != graphOk) return result;
+  if (bytes.size() > kStrokeFileMaxBytes) return graphFontInvalid;
   return ParseStrokeFont(bytes, font);
 }
 
