@@ -184,9 +184,15 @@ TEST_F(ConsoleTest, WaitingForAKeyWithNoScreenOpenEndsTooButWritesNoSnapshot) {
 
 // A display that could deliver keys for ever, as a window does while it is open.
 const DisplayDriver kEndlessDisplay = {
-    "endless",       [] { return true; }, [](Framebuffer&, std::string&) { return true; },
-    [] {},           [](Framebuffer&) {}, [](KeyQueue&, int) { return true; },
-    [](unsigned) {}, [](unsigned) {},     /*realClock=*/false,
+    "endless",
+    [] { return true; },
+    [](Framebuffer&, std::string&) { return true; },
+    [] {},
+    [](Framebuffer&) {},
+    [](KeyQueue&, int) { return DisplayStatus::Running; },
+    [](unsigned) {},
+    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
+    /*realClock=*/false,
 };
 
 // With no screen open no display delivers keys: the keys left in the key script are read
