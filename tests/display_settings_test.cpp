@@ -211,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FELDWERK_SNAPSHOT", "/nonexistent-dir/s.png",
                  "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the "
                  "folder \"/nonexistent-dir\" does not exist"},
-        ExitCase{"FELDWERK_SNAPSHOT", "/", "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
+        ExitCase{"FELDWERK_SNAPSHOT", "/",
+                 "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
         ExitCase{"FELDWERK_TRACE", "/dev/full",
                  "feldwerk: FELDWERK_TRACE: cannot open \"/dev/full\": it is a character device, "
                  "not a regular file"}));
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The start check is configure's: a program that chooses its own settings is told the
 // same, and a refused path leaves the layer as it was.
 TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritten) {
-  const std::string fifo = ::testing::TempDir() + "feldwerk-settings-fifo-" + std::to_string(getpid());
+  const std::string fifo =
+      ::testing::TempDir() + "feldwerk-settings-fifo-" + std::to_string(getpid());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string snapshot, trace;

@@ -213,7 +213,8 @@ TEST_F(SnapshotTest, RefusesEveryPathThatIsNoRegularFileAndLeavesItAsItWas) {
   const bool device = mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   fs::create_symlink(dir_ / "fifo", dir_ / "link-to-fifo");
   const Case cases[] = {
-      {"null", "it is a character device", [](const fs::path& p) { return fs::is_character_file(p); }},
+      {"null", "it is a character device",
+       [](const fs::path& p) { return fs::is_character_file(p); }},
       {"fifo", "it is a FIFO", [](const fs::path& p) { return fs::is_fifo(p); }},
       {"socket", "it is a socket", [](const fs::path& p) { return fs::is_socket(p); }},
       {"folder", "it is a directory", [](const fs::path& p) { return fs::is_directory(p); }},

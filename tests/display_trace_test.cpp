@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,9 +167,9 @@ TEST(TraceFile, AFileRemovedWhileItIsWrittenIsReportedWhenTheTraceEnds) {
 }
 
 TEST(TraceFile, AFifoWithoutAReaderIsRefusedAtOnceInsteadOfWaited) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("feldwerk-trace-fifo-" + std::to_string(getpid())))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("feldwerk-trace-fifo-" + std::to_string(getpid())))
+          .string();
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   std::string why;
   EXPECT_FALSE(trace::openFile(path, why));

@@ -265,9 +265,9 @@ TEST(FormedPowers, LieWhereTheManualSays) {
     }
   }
   const std::pair<int, long long> named[] = {
-      {1, 1},  {2, 2},  {4, 3},  {5, 8},   {31, 85},  {3, 0},   {6, 0},   {9, 0},   {12, 0},
-      {15, 0}, {-1, -1}, {-2, -2}, {-4, -4}, {-28, -85}, {-3, 0}, {-6, 0}, {-9, 0}, {-12, 0},
-      {-18, 0}, {-24, 0}, {-36, 0}};
+      {1, 1},  {2, 2},  {4, 3},  {5, 8},   {31, 85}, {3, 0},   {6, 0},
+      {9, 0},  {12, 0}, {15, 0}, {-1, -1}, {-2, -2}, {-4, -4}, {-28, -85},
+      {-3, 0}, {-6, 0}, {-9, 0}, {-12, 0}, {-18, 0}, {-24, 0}, {-36, 0}};
   for (auto [k, steps] : named) EXPECT_EQ(stepsFromNearest(formed(k), k), steps) << k;
   EXPECT_EQ(RealToText(RealAsTyped("10").value, 17, -1, 255).view(), " 1.0000000000E+01");
   EXPECT_EQ(key(nextAbove(ToReal6(100))), key(ToReal6(100)) + 1);
@@ -275,11 +275,14 @@ TEST(FormedPowers, LieWhereTheManualSays) {
 }
 
 TEST(FormedPowers, RealAsTypedFormsWhatTheEditorsStoreAndRefusesWhatTheyRefuse) {
-  const std::pair<const char*, RealError> errors[] = {
-      {"1.2.3", RealError::InvalidArgument}, {"1E", RealError::InvalidArgument},
-      {" 5", RealError::InvalidArgument},    {"1E39", RealError::Overflow},
-      {"-1E38", RealError::Overflow},        {"", RealError::None},
-      {"-0", RealError::None},               {"-2.5", RealError::None}};
+  const std::pair<const char*, RealError> errors[] = {{"1.2.3", RealError::InvalidArgument},
+                                                      {"1E", RealError::InvalidArgument},
+                                                      {" 5", RealError::InvalidArgument},
+                                                      {"1E39", RealError::Overflow},
+                                                      {"-1E38", RealError::Overflow},
+                                                      {"", RealError::None},
+                                                      {"-0", RealError::None},
+                                                      {"-2.5", RealError::None}};
   for (auto [text, error] : errors) EXPECT_EQ(RealAsTyped(text).error, error) << text;
   EXPECT_EQ(RealAsTyped("-0").value, kRealZero);
   EXPECT_EQ(RealAsTyped("-2.5").value, minus(plus(ToReal6(2), term(5, -1))));

@@ -301,18 +301,17 @@ TEST_F(GraphLibrary, OutsideGraphicsModeNothingIsDrawnAndTheResultSaysSo) {
 struct StateSeen {
   std::int16_t maxX, maxY, result;
   std::int16_t font, direction, size, horizontal, vertical;  // GetTextSettings
-  std::int16_t width, height;  // TextWidth("9"), TextHeight("9")
+  std::int16_t width, height;                                // TextWidth("9"), TextHeight("9")
   int colour, pattern, thickness, fillPattern, fillColour, cpX, cpY, maxColour;
   bool fontsLoaded, pixels;
   bool operator==(const StateSeen&) const = default;
   friend std::ostream& operator<<(std::ostream& os, const StateSeen& s) {
-    return os << "max " << s.maxX << "," << s.maxY << " result " << s.result << " font "
-              << s.font << " dir " << s.direction << " size " << s.size << " just "
-              << s.horizontal << "," << s.vertical << " text " << s.width
-              << "x" << s.height << " colour " << s.colour << " pattern " << s.pattern
-              << " thickness " << s.thickness << " fill " << s.fillPattern << "/" << s.fillColour
-              << " at " << s.cpX << "," << s.cpY << " highest " << s.maxColour << " fonts "
-              << s.fontsLoaded << " pixels " << s.pixels;
+    return os << "max " << s.maxX << "," << s.maxY << " result " << s.result << " font " << s.font
+              << " dir " << s.direction << " size " << s.size << " just " << s.horizontal << ","
+              << s.vertical << " text " << s.width << "x" << s.height << " colour " << s.colour
+              << " pattern " << s.pattern << " thickness " << s.thickness << " fill "
+              << s.fillPattern << "/" << s.fillColour << " at " << s.cpX << "," << s.cpY
+              << " highest " << s.maxColour << " fonts " << s.fontsLoaded << " pixels " << s.pixels;
   }
 };
 
@@ -346,9 +345,9 @@ StateSeen seen() {
 }
 
 // Outside graphics mode, as graph.h has it: no screen, a 16-colour mode's defaults.
-const StateSeen kOutsideGraphicsMode{
-    0, 0, graphOk, fontBitmap, 0, 1, justifyLeft, justifyTop, 8, 8, 15, 0xFFFF, 1, fillSolid,
-    15, 0, 0, 15, false, false};
+const StateSeen kOutsideGraphicsMode{0,          0, graphOk, fontBitmap, 0,      1,    justifyLeft,
+                                     justifyTop, 8, 8,       15,         0xFFFF, 1,    fillSolid,
+                                     15,         0, 0,       15,         false,  false};
 
 // CloseGraph leaves exactly the state outside graphics mode, after every mode the driver
 // files offer and with every setting changed first; the state then behaves as documented.

@@ -111,13 +111,13 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // only folder looked in; with path empty, the files are looked for in the current
 // directory, then in the folder the setting FELDWERK_DATA names, then in share/feldwerk/
 // beside the program's folder (<program>/../share/feldwerk), then in the installed
-// library's data folder; GraphFailureText of a missing file names every folder looked in. On failure driver receives the negative error code, which
-// GraphResult also reports: -2 no adapter or the display cannot open, -3 the driver file
-// is missing, -4 it is malformed or describes another driver, -5 no memory for the screen,
-// -10 the file does not offer the mode, -15 the driver number is not 1, 3, 7 or 9. A
-// start refused for its driver, file or mode leaves a mode that was running as it was; one
-// refused later (-5, or -2 for a display that cannot open) has already ended it, as
-// CloseGraph does.
+// library's data folder; GraphFailureText of a missing file names every folder looked in.
+// On failure driver receives the negative error code, which GraphResult also reports: -2
+// no adapter or the display cannot open, -3 the driver file is missing, -4 it is malformed
+// or describes another driver, -5 no memory for the screen, -10 the file does not offer
+// the mode, -15 the driver number is not 1, 3, 7 or 9. A start refused for its driver,
+// file or mode leaves a mode that was running as it was; one refused later (-5, or -2 for
+// a display that cannot open) has already ended it, as CloseGraph does.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();

@@ -74,7 +74,8 @@ bool ResolveOutputPath(const std::string& path, std::string& target, std::string
 bool CheckOutputPath(const std::string& path, std::string& why) {
   std::string target;
   if (!ResolveOutputPath(path, target, why)) return false;
-  const std::string via = target == path ? "" : " (the link leads to " + trace::quoted(target) + ")";
+  const std::string via =
+      target == path ? "" : " (the link leads to " + trace::quoted(target) + ")";
   struct stat st {};
   if (stat(target.c_str(), &st) == 0) {
     if (const std::string kind = NotRegularKind(st.st_mode); !kind.empty()) {
@@ -84,8 +85,9 @@ bool CheckOutputPath(const std::string& path, std::string& why) {
   }
   const std::string folder = FolderOf(target);
   if (stat(folder.c_str(), &st) != 0) {
-    why = errno == ENOENT ? "the folder " + trace::quoted(folder) + " does not exist" + via
-                          : "the folder " + trace::quoted(folder) + ": " + std::strerror(errno) + via;
+    why = errno == ENOENT
+              ? "the folder " + trace::quoted(folder) + " does not exist" + via
+              : "the folder " + trace::quoted(folder) + ": " + std::strerror(errno) + via;
     return false;
   }
   if (!S_ISDIR(st.st_mode)) {

@@ -102,7 +102,8 @@ int createTemporary(const std::string& target, std::string& temporary, std::stri
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary = target + "." + std::to_string(getpid()) +
                 (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
       if (replacing) fchmod(fd, mode);  // the umask would narrow them
       return fd;

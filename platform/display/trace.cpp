@@ -95,8 +95,8 @@ bool openFile(const std::string& path, std::string& why) {
     return false;
   }
   const int flags = fcntl(fd, F_GETFL);
-  std::FILE* file = flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr
-                                                                             : fdopen(fd, "w");
+  std::FILE* file =
+      flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "w");
   if (file == nullptr) {
     why = std::strerror(errno);
     ::close(fd);
