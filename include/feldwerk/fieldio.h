@@ -212,7 +212,8 @@ void ShowFixed(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uin
 // Real6 beyond the bound is not enough (a typed 100 lies 2 steps above 100, a typed 1E31 85
 // steps). For a bound that holds, pass the value the field forms for it: RealAsTyped("100")
 // as the maximum accepts a typed 100 (and 100.0, 1E2, 0100: each forms the same value)
-// and refuses 100.0000001. Whole bounds of one digit (5, -5, 0) are formed exactly.
+// and refuses 100.0000001. Negative numbers mirror this: a minimum of -100 refuses a typed
+// -100, RealAsTyped("-100") holds. Whole bounds of one digit (5, -5, 0) are formed exactly.
 //
 // After Enter:
 //   a number within min ... max (both included) is stored, code ecEnter;
