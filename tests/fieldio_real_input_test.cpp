@@ -306,6 +306,10 @@ std::vector<RealCase> roundBounds() {
        asTyped},
       {"JustAboveHundredAgainstItsFormedValue", "100.0000001", refused(ecTooLarge),
        refused(ecTooLarge), RealMin, asTyped},
+      {"MinusHundredAgainstAMinimumOfMinus100", "-100", refused(ecTooSmall), refused(ecTooSmall),
+       ToReal6(-100), RealMax},
+      {"MinusHundredAgainstItsFormedValue", "-100", stored(RealAsTyped("-100").value, -100),
+       stored(RealAsTyped("-100").value, -100), RealAsTyped("-100").value, RealMax},
       {"HalfAgainstAMinimumOfHalf", ".5", refused(ecTooSmall), refused(ecTooSmall), half, RealMax},
       {"HalfAgainstItsFormedValue", "0.5", halfStored, halfStored, halfAsTyped, RealMax},
   };
