@@ -6,6 +6,8 @@
 // addition drops the low bits of the smaller operand, so this order decides the last bits
 // and is kept fixed. The formed powers are in general not exactly 10^k, so a typed number
 // is not the Real6 nearest to its decimal text; the range test compares the formed value.
+// Where the formed powers lie is stated in fieldio.h and pinned by the real input tests;
+// RealAsTyped gives callers the formed value of a text, for bounds that must hold.
 //
 // Limits of the real type, and what the fields make of them:
 //   - Exp overflows for |k| of 39 and more, and a non-zero digit times the power 10^38
@@ -139,6 +141,17 @@ Evaluation evaluate(std::string_view text, bool negative, bool withExponent) {
   return {Outcome::Number, negative ? negated(result.value) : result.value};
 }
 
+// Evaluates a whole typed text. Only the first character can be a sign; elsewhere "+"
+// and "-" are invalid.
+Evaluation evaluateTyped(std::string_view text, bool withExponent, bool& negative) {
+  negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  return evaluate(text, negative, withExponent);
+}
+
 // Runs the field and, after Enter, evaluates and range-tests the typed text.
 void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
               Real6 min, Real6 max, bool withExponent, EditCode& code, Real6& value) {
@@ -146,15 +159,8 @@ void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint1
   EditString(x, y, colour, width, NumChars, code, typed);
   if (code != ecEnter) return;
 
-  // Only the first character can be a sign; elsewhere "+" and "-" are invalid.
-  std::string_view text = typed.view();
   bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-
-  const Evaluation evaluation = evaluate(text, negative, withExponent);
+  const Evaluation evaluation = evaluateTyped(typed.view(), withExponent, negative);
   switch (evaluation.outcome) {
     case Outcome::NotANumber:
       break;
@@ -173,6 +179,20 @@ void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint1
 }
 
 }  // namespace
+
+RealResult RealAsTyped(std::string_view text) {
+  bool negative = false;
+  const Evaluation evaluation = evaluateTyped(text, true, negative);
+  switch (evaluation.outcome) {
+    case Outcome::Number:
+      return {evaluation.value, RealError::None};
+    case Outcome::NotANumber:
+      return {kRealZero, RealError::InvalidArgument};
+    case Outcome::OutOfRange:
+      break;
+  }
+  return {kRealZero, RealError::Overflow};
+}
 
 void EditFloat(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value) {

@@ -177,9 +177,50 @@ TEST_F(ConsoleTest, WaitingForAKeyWithNoScreenOpenEndsTooButWritesNoSnapshot) {
         KeyWaiting();
         std::exit(0);
       },
-      ::testing::ExitedWithCode(3), "key script exhausted");
+      ::testing::ExitedWithCode(3), "feldwerk: no screen is open, so no key can come");
   EXPECT_EQ(traceText(), "KeyWaiting -> false\n");
   EXPECT_FALSE(fs::exists(snapshotPath()));
+}
+
+// A display that could deliver keys for ever, as a window does while it is open.
+const DisplayDriver kEndlessDisplay = {
+    "endless",
+    [] { return true; },
+    [](Framebuffer&, std::string&) { return true; },
+    [] {},
+    [](Framebuffer&) {},
+    [](KeyQueue&, int) { return DisplayStatus::Running; },
+    [](unsigned) {},
+    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
+    /*realClock=*/false,
+};
+
+// With no screen open no display delivers keys: the keys left in the key script are read
+// as ever, and then the program ends naming that cause, on any display, for both calls.
+TEST_F(ConsoleTest, WithNoScreenOpenTheScriptIsReadAndThenTheCauseIsNamed) {
+  for (const DisplayDriver* driver : {&kHeadlessDisplay, &kEndlessDisplay}) {
+    for (bool read : {false, true}) {
+      SCOPED_TRACE(std::string(driver->name) + (read ? " ReadKeyChar" : " KeyWaiting"));
+      EXPECT_EXIT(
+          {
+            DisplaySettings settings;
+            settings.driver = driver;
+            std::string why;
+            KeyScriptError error;
+            if (!ParseKeyScript("q", settings.scriptKeys, error) ||
+                !display::configure(settings, why) || !KeyWaiting() || ReadKeyChar() != 'q')
+              std::exit(9);
+            if (read)
+              ReadKeyChar();
+            else
+              KeyWaiting();
+            std::exit(0);
+          },
+          ::testing::ExitedWithCode(3),
+          "^feldwerk: no screen is open, so no key can come \\(a display delivers keys only "
+          "from InitGraph to CloseGraph, and the key script has none left\\)\n$");
+    }
+  }
 }
 
 TEST_F(ConsoleTest, ClosingTheScreenWritesTheSnapshotOnce) {

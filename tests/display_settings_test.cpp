@@ -2,7 +2,10 @@
 // that cannot be used stops the program at start-up with a clear message and exit code 2.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -201,6 +204,53 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FELDWERK_KEYS", "{enter", "feldwerk: FELDWERK_KEYS: position 1: "},
         ExitCase{"FELDWERK_TRACE", "/nonexistent-dir/t.txt",
                  "feldwerk: FELDWERK_TRACE: cannot open \"/nonexistent-dir/t.txt\": "}));
+
+INSTANTIATE_TEST_SUITE_P(
+    BadOutputPaths, DisplayInitExit,
+    ::testing::Values(
+        ExitCase{"FELDWERK_SNAPSHOT", "/nonexistent-dir/s.png",
+                 "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the "
+                 "folder \"/nonexistent-dir\" does not exist"},
+        ExitCase{"FELDWERK_SNAPSHOT", "/",
+                 "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
+        ExitCase{"FELDWERK_TRACE", "/dev/full",
+                 "feldwerk: FELDWERK_TRACE: cannot open \"/dev/full\": it is a character device, "
+                 "not a regular file"}));
+
+// The start check is configure's: a program that chooses its own settings is told the
+// same, and a refused path leaves the layer as it was.
+TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritten) {
+  const std::string fifo =
+      ::testing::TempDir() + "feldwerk-settings-fifo-" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string snapshot, trace;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/nonexistent-dir/s.png", "",
+       "FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the folder"},
+      {"", "/nonexistent-dir/t.txt",
+       "FELDWERK_TRACE: cannot open \"/nonexistent-dir/t.txt\": the folder"},
+      {fifo, "", "FELDWERK_SNAPSHOT: cannot write \"" + fifo + "\": it is a FIFO"},
+      {"", fifo, "FELDWERK_TRACE: cannot open \"" + fifo + "\": it is a FIFO"},
+      {"/dev/null", "", "it is a character device"},
+  };
+  DisplaySettings good;
+  good.adapter = AdapterSetting::Ega;
+  std::string why;
+  ASSERT_TRUE(display::configure(good, why)) << why;
+  for (const Case& c : cases) {
+    DisplaySettings settings;
+    settings.snapshotPath = c.snapshot;
+    settings.tracePath = c.trace;
+    why.clear();
+    EXPECT_FALSE(display::configure(settings, why)) << c.message;
+    EXPECT_NE(why.find(c.message), std::string::npos) << why;
+    EXPECT_EQ(display::settings().adapter, AdapterSetting::Ega) << "settings changed: " << why;
+  }
+  std::remove(fifo.c_str());
+}
 
 TEST(DisplayInit, StartsWithTheEnvironmentsSettingsOnce) {
   setenv("FELDWERK_DISPLAY", "headless", 1);

@@ -3,8 +3,15 @@
 // reported and leaves no file.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,6 +180,107 @@ TEST_F(SnapshotTest, RefusesAScreenWithoutPixels) {
   short_.pixels.resize(10);
   EXPECT_FALSE(WriteSnapshotPng(short_, (dir_ / "e.png").string(), why));
   EXPECT_FALSE(fs::exists(dir_ / "e.png"));
+}
+
+// The files in dir, but for the ones named.
+int filesBesides(const fs::path& dir, std::initializer_list<const char*> names) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    bool named = false;
+    for (const char* name : names) named = named || entry.path().filename() == name;
+    n += !named;
+  }
+  return n;
+}
+
+// A device, FIFO, socket or folder at the path is never replaced, and nothing is opened
+// there (opening a FIFO for writing would wait for a reader). The device is a copy of
+// /dev/null in the test's folder, so that a fault here cannot replace the real one; it
+// needs the right to make device nodes, and is left out without it.
+TEST_F(SnapshotTest, RefusesEveryPathThatIsNoRegularFileAndLeavesItAsItWas) {
+  struct Case {
+    const char* name;
+    const char* reason;
+    bool (*is)(const fs::path&);
+  };
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir_ / "socket").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  fs::create_directory(dir_ / "folder");
+  const bool device = mknod((dir_ / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_symlink(dir_ / "fifo", dir_ / "link-to-fifo");
+  const Case cases[] = {
+      {"null", "it is a character device",
+       [](const fs::path& p) { return fs::is_character_file(p); }},
+      {"fifo", "it is a FIFO", [](const fs::path& p) { return fs::is_fifo(p); }},
+      {"socket", "it is a socket", [](const fs::path& p) { return fs::is_socket(p); }},
+      {"folder", "it is a directory", [](const fs::path& p) { return fs::is_directory(p); }},
+      {"link-to-fifo", "it is a FIFO", [](const fs::path& p) { return fs::is_fifo(p); }},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "null" && !device) continue;
+    std::string why;
+    EXPECT_FALSE(WriteSnapshotPng(screen(8, 8, 16), (dir_ / c.name).string(), why)) << c.name;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+    EXPECT_TRUE(c.is(dir_ / c.name)) << c.name << " was replaced";
+  }
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link-to-fifo"));
+  EXPECT_EQ(filesBesides(dir_, {"null", "fifo", "socket", "folder", "link-to-fifo"}), 0)
+      << "a temporary file left behind";
+  close(sock);
+}
+
+TEST_F(SnapshotTest, ALinkIsFollowedItsFileReplacedAndTheLinkKept) {
+  fs::create_directory(dir_ / "pictures");
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), (dir_ / "pictures" / "old.png").string(), why));
+  fs::create_symlink("pictures/old.png", dir_ / "screen.png");
+  fs::create_symlink(dir_ / "pictures" / "new.png", dir_ / "fresh.png");  // to no file yet
+  for (const char* link : {"screen.png", "fresh.png"}) {
+    const Framebuffer fb = screen(16, 4, 16);
+    ASSERT_TRUE(WriteSnapshotPng(fb, (dir_ / link).string(), why)) << link << ": " << why;
+    EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+    ReadBack png;
+    ASSERT_TRUE(readPng(dir_ / link, png)) << link;
+    expectSamePicture(fb, png);
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "pictures" / "new.png")));
+  EXPECT_EQ(filesBesides(dir_ / "pictures", {"old.png", "new.png"}), 0);
+}
+
+// A write that fails halfway (here: the file size limit, as a full disk would) is
+// reported, and the earlier snapshot stays whole under its name.
+TEST_F(SnapshotTest, AWriteThatFailsHalfwayLeavesTheEarlierSnapshotWhole) {
+  const fs::path path = dir_ / "screen.png";
+  const Framebuffer first = screen(64, 64, 16);
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(first, path.string(), why)) << why;
+  const auto earlierSize = fs::file_size(path);
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 200;  // the PNG's header fits, its pixels do not
+  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Framebuffer second = screen(640, 480, 16);
+  for (std::size_t i = 0; i < second.pixels.size(); ++i)
+    second.pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 28);  // hard to compress
+  const bool written = WriteSnapshotPng(second, path.string(), why);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(written);
+  EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+  EXPECT_NE(why.find(std::strerror(EFBIG)), std::string::npos) << why;
+  EXPECT_EQ(fs::file_size(path), earlierSize);
+  ReadBack png;
+  ASSERT_TRUE(readPng(path, png));
+  expectSamePicture(first, png);
+  EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
 }
 
 }  // namespace

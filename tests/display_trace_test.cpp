@@ -1,8 +1,10 @@
 // The trace writer: the exact line format, the escaping of texts, and the merging of
 // KeyWaiting calls that report false.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -124,6 +126,56 @@ TEST(TraceFile, ReportsAFileThatCannotBeOpened) {
   EXPECT_FALSE(trace::openFile("/nonexistent-dir/trace.txt", why));
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(trace::on());
+}
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Writes that fail later are told once on standard error, with the file and the reason,
+// and end the trace; the program goes on.
+TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
+  std::string why;
+  ASSERT_TRUE(trace::openFile("/dev/full", why)) << why;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 820; ++i) trace::Line("Bar").arg(i).arg(0).arg(10).arg(10);
+  EXPECT_FALSE(trace::on()) << "the trace goes on after a failed write";
+  trace::keyWaiting(false);
+  trace::close();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(occurrences(errors, "feldwerk: trace \"/dev/full\": "), 1) << errors;
+  EXPECT_NE(errors.find(std::strerror(ENOSPC)), std::string::npos) << errors;
+}
+
+TEST(TraceFile, AFileRemovedWhileItIsWrittenIsReportedWhenTheTraceEnds) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("feldwerk-trace-removed-" + std::to_string(getpid())))
+                               .string();
+  std::string why;
+  ASSERT_TRUE(trace::openFile(path, why)) << why;
+  trace::Line("MoveTo").arg(1).arg(2);
+  std::filesystem::remove(path);
+  ::testing::internal::CaptureStderr();
+  trace::Line("MoveTo").arg(3).arg(4);
+  trace::close();
+  trace::close();
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(occurrences(errors, "feldwerk: trace \"" + path + "\": the file was removed"), 1)
+      << errors;
+}
+
+TEST(TraceFile, AFifoWithoutAReaderIsRefusedAtOnceInsteadOfWaited) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("feldwerk-trace-fifo-" + std::to_string(getpid())))
+          .string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string why;
+  EXPECT_FALSE(trace::openFile(path, why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(trace::on());
+  std::filesystem::remove(path);
 }
 
 }  // namespace

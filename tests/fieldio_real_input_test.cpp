@@ -222,6 +222,101 @@ std::vector<RealCase> beyondTheRealType() {
 INSTANTIATE_TEST_SUITE_P(BeyondTheRealType, RealInputTableTest,
                          ::testing::ValuesIn(beyondTheRealType()), kName);
 
+// Steps between two positive Real6 values: consecutive values have consecutive keys.
+long long key(Real6 r) {
+  const Real6::Bytes& b = r.bytes();
+  const long long fraction = static_cast<long long>(b[5] & 0x7F) << 32 |
+                             static_cast<long long>(b[4]) << 24 | b[3] << 16 | b[2] << 8 | b[1];
+  return static_cast<long long>(b[0]) << 39 | fraction;
+}
+long long stepsFromNearest(Real6 formed, int k) {
+  return key(formed) - key(TextToReal("1E" + std::to_string(k)).value);
+}
+
+// One step up from a positive value: the 39 fraction bits count up, carrying into the
+// exponent.
+Real6 nextAbove(Real6 positive) {
+  Real6::Bytes b = positive.bytes();
+  for (int i = 1; i <= 4; ++i)
+    if (++b[i] != 0) return Real6::FromBytes(b);
+  if (++b[5] == 0x80) {
+    b[5] = 0;
+    ++b[0];
+  }
+  return Real6::FromBytes(b);
+}
+
+// Where the formed powers lie against the Real6 nearest to 10^k, as fieldio.h states it:
+// if the number library's last bits change, this says the manual must change with them.
+TEST(FormedPowers, LieWhereTheManualSays) {
+  EXPECT_EQ(formed(0), kRealOne);
+  for (int k = -38; k <= 38; ++k) {
+    const long long steps = stepsFromNearest(formed(k), k);
+    if (k > 0) {
+      EXPECT_GE(steps, 0) << k;
+      EXPECT_LE(steps, 85) << k;
+    } else if (k < 0) {
+      EXPECT_LE(steps, 0) << k;
+      EXPECT_GE(steps, -85) << k;
+    }
+    // The editors form exactly these (at power 38 the power forms, the number does not).
+    if (k < 38) {
+      EXPECT_EQ(RealAsTyped("1E" + std::to_string(k)).value, formed(k)) << k;
+    }
+  }
+  const std::pair<int, long long> named[] = {
+      {1, 1},  {2, 2},  {4, 3},  {5, 8},   {31, 85}, {3, 0},   {6, 0},
+      {9, 0},  {12, 0}, {15, 0}, {-1, -1}, {-2, -2}, {-4, -4}, {-28, -85},
+      {-3, 0}, {-6, 0}, {-9, 0}, {-12, 0}, {-18, 0}, {-24, 0}, {-36, 0}};
+  for (auto [k, steps] : named) EXPECT_EQ(stepsFromNearest(formed(k), k), steps) << k;
+  EXPECT_EQ(RealToText(RealAsTyped("10").value, 17, -1, 255).view(), " 1.0000000000E+01");
+  EXPECT_EQ(key(nextAbove(ToReal6(100))), key(ToReal6(100)) + 1);
+  EXPECT_EQ(key(nextAbove(real6(2 - 0x1p-39))), key(ToReal6(2)));
+}
+
+TEST(FormedPowers, RealAsTypedFormsWhatTheEditorsStoreAndRefusesWhatTheyRefuse) {
+  const std::pair<const char*, RealError> errors[] = {{"1.2.3", RealError::InvalidArgument},
+                                                      {"1E", RealError::InvalidArgument},
+                                                      {" 5", RealError::InvalidArgument},
+                                                      {"1E39", RealError::Overflow},
+                                                      {"-1E38", RealError::Overflow},
+                                                      {"", RealError::None},
+                                                      {"-0", RealError::None},
+                                                      {"-2.5", RealError::None}};
+  for (auto [text, error] : errors) EXPECT_EQ(RealAsTyped(text).error, error) << text;
+  EXPECT_EQ(RealAsTyped("-0").value, kRealZero);
+  EXPECT_EQ(RealAsTyped("-2.5").value, minus(plus(ToReal6(2), term(5, -1))));
+}
+
+// A bound equal to a round number with a digit at a power other than 0 refuses that very
+// number; the next Real6 beyond it is not enough; the value the field forms for it is.
+std::vector<RealCase> roundBounds() {
+  const Real6 hundred = ToReal6(100), asTyped = RealAsTyped("100").value;
+  const Real6 half = real6(0.5), halfAsTyped = RealAsTyped("0.5").value;
+  const Outcome hundredStored = stored(asTyped, 100), halfStored = stored(halfAsTyped, 0.5);
+  return {
+      {"HundredAgainstAMaximumOf100", "100", refused(ecTooLarge), refused(ecTooLarge), RealMin,
+       hundred},
+      {"HundredAgainstTheNextReal6Above100", "100", refused(ecTooLarge), refused(ecTooLarge),
+       RealMin, nextAbove(hundred)},
+      {"HundredAgainstItsFormedValue", "100", hundredStored, hundredStored, RealMin, asTyped},
+      {"HundredWithAPointAgainstItsFormedValue", "100.0", hundredStored, hundredStored, RealMin,
+       asTyped},
+      {"HundredWithAnExponentAgainstItsFormedValue", "1E2", hundredStored, kUnchanged, RealMin,
+       asTyped},
+      {"JustAboveHundredAgainstItsFormedValue", "100.0000001", refused(ecTooLarge),
+       refused(ecTooLarge), RealMin, asTyped},
+      {"MinusHundredAgainstAMinimumOfMinus100", "-100", refused(ecTooSmall), refused(ecTooSmall),
+       ToReal6(-100), RealMax},
+      {"MinusHundredAgainstItsFormedValue", "-100", stored(RealAsTyped("-100").value, -100),
+       stored(RealAsTyped("-100").value, -100), RealAsTyped("-100").value, RealMax},
+      {"HalfAgainstAMinimumOfHalf", ".5", refused(ecTooSmall), refused(ecTooSmall), half, RealMax},
+      {"HalfAgainstItsFormedValue", "0.5", halfStored, halfStored, halfAsTyped, RealMax},
+  };
+}
+INSTANTIATE_TEST_SUITE_P(RoundBounds, RealInputTableTest, ::testing::ValuesIn(roundBounds()),
+                         kName);
+
 TEST_F(RealInputTest, LeavingKeysKeepTheValueAndRepaintIt) {
   for (const char* key : {"{esc}", "{down}", "{up}", "{left}", "{right}"}) {
     for (Editor editor : {Editor::Float, Editor::Fixed}) {

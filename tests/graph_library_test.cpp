@@ -13,6 +13,7 @@
 
 #include "platform/display/display_layer.h"
 #include "platform/display/trace.h"
+#include "platform/graph/driver_file.h"
 #include "tests/graph_fixture.h"
 
 namespace feldwerk {
@@ -294,6 +295,109 @@ TEST_F(GraphLibrary, OutsideGraphicsModeNothingIsDrawnAndTheResultSaysSo) {
   EXPECT_EQ(GetMaxX(), 0);
   CloseGraph();  // harmless
   EXPECT_EQ(GraphResult(), graphOk);
+}
+
+// Everything a caller can see of the graphics state, and what the library keeps of it.
+struct StateSeen {
+  std::int16_t maxX, maxY, result;
+  std::int16_t font, direction, size, horizontal, vertical;  // GetTextSettings
+  std::int16_t width, height;                                // TextWidth("9"), TextHeight("9")
+  int colour, pattern, thickness, fillPattern, fillColour, cpX, cpY, maxColour;
+  bool fontsLoaded, pixels;
+  bool operator==(const StateSeen&) const = default;
+  friend std::ostream& operator<<(std::ostream& os, const StateSeen& s) {
+    return os << "max " << s.maxX << "," << s.maxY << " result " << s.result << " font " << s.font
+              << " dir " << s.direction << " size " << s.size << " just " << s.horizontal << ","
+              << s.vertical << " text " << s.width << "x" << s.height << " colour " << s.colour
+              << " pattern " << s.pattern << " thickness " << s.thickness << " fill "
+              << s.fillPattern << "/" << s.fillColour << " at " << s.cpX << "," << s.cpY
+              << " highest " << s.maxColour << " fonts " << s.fontsLoaded << " pixels " << s.pixels;
+  }
+};
+
+StateSeen seen() {
+  const graph::State& s = graph::state();
+  StateSeen v{};
+  v.maxX = GetMaxX();
+  v.maxY = GetMaxY();
+  v.result = GraphResult();
+  TextSettings t;
+  GetTextSettings(t);
+  v.font = t.font;
+  v.direction = t.direction;
+  v.size = t.charSize;
+  v.horizontal = t.horizontal;
+  v.vertical = t.vertical;
+  v.width = TextWidth("9");
+  v.height = TextHeight("9");
+  v.colour = s.pen.colour;
+  v.pattern = s.pen.pattern;
+  v.thickness = s.pen.thickness;
+  v.fillPattern = s.fillPattern;
+  v.fillColour = s.fillColour;
+  v.cpX = s.cpX;
+  v.cpY = s.cpY;
+  v.maxColour = s.maxColour;
+  v.fontsLoaded = false;
+  for (const auto& f : s.fonts) v.fontsLoaded = v.fontsLoaded || f != nullptr;
+  v.pixels = !s.fb.pixels.empty();
+  return v;
+}
+
+// Outside graphics mode, as graph.h has it: no screen, a 16-colour mode's defaults.
+const StateSeen kOutsideGraphicsMode{0,          0, graphOk, fontBitmap, 0,      1,    justifyLeft,
+                                     justifyTop, 8, 8,       15,         0xFFFF, 1,    fillSolid,
+                                     15,         0, 0,       15,         false,  false};
+
+// CloseGraph leaves exactly the state outside graphics mode, after every mode the driver
+// files offer and with every setting changed first; the state then behaves as documented.
+TEST_F(GraphLibrary, CloseGraphLeavesTheStateOutsideGraphicsModeAfterEveryMode) {
+  EXPECT_EQ(seen(), kOutsideGraphicsMode) << "before the first InitGraph";
+  int modes = 0;
+  for (const char* file : {"CGA.DRV", "EGAVGA.DRV", "HERC.DRV"}) {
+    DriverFile drv;
+    std::string why;
+    ASSERT_EQ(LoadDriverFile(std::string(FELDWERK_RUN_DIR) + "/" + file, drv, why), graphOk) << why;
+    for (const DriverMode& m : drv.modes) {
+      SCOPED_TRACE(std::string(file) + " driver " + std::to_string(m.driver) + " mode " +
+                   std::to_string(m.number));
+      ASSERT_EQ(start(m.driver, m.number), m.driver) << GraphFailureText();
+      ++modes;
+      SetColor(1);
+      SetLineStyle(4, 0x1234, 3);
+      SetFillStyle(7, static_cast<std::int16_t>(m.colours - 1));
+      SetTextStyle(fontGothic, 1, 4);
+      MoveTo(17, 23);
+      TextSettings t;
+      GetTextSettings(t);
+      ASSERT_EQ(t.font, fontGothic) << GraphFailureText();
+      ASSERT_EQ(GraphResult(), graphOk) << GraphFailureText();
+      CloseGraph();
+      EXPECT_EQ(seen(), kOutsideGraphicsMode);
+
+      // Colours as in a 16-colour mode; drawing refused; a stroked font chosen now is
+      // measured as the settings report it.
+      SetFillStyle(fillSolid, 14);
+      EXPECT_EQ(GraphResult(), graphOk) << GraphFailureText();
+      EXPECT_EQ(graph::state().fillColour, 14);
+      SetFillStyle(fillSolid, 16);
+      EXPECT_EQ(GraphResult(), graphInvalidArgument);
+      SetColor(9);
+      EXPECT_EQ(graph::state().pen.colour, 9);
+      SetColor(200);
+      EXPECT_EQ(graph::state().pen.colour, 15);
+      Bar(0, 0, 5, 5);
+      EXPECT_EQ(GraphResult(), graphNotInitialized);
+      SetTextStyle(fontSans, 0, 2);
+      GetTextSettings(t);
+      EXPECT_EQ(t.font, fontSans) << GraphFailureText();
+      EXPECT_NE(TextWidth("9"), 16) << "measured in the built-in font";
+      CloseGraph();  // outside graphics mode: nothing changes
+      EXPECT_EQ(seen().font, fontSans);
+      InitGraphLibrary();
+    }
+  }
+  EXPECT_EQ(modes, 11) << "CGA 0-4, EGA 0-1, VGA 0-2, Hercules 0";
 }
 
 std::vector<std::string> lines(const std::string& path) {

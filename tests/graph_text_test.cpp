@@ -148,5 +148,21 @@ TEST_F(GraphLibrary, SetTextStyleRefusesDirectionAndSizeItCannotDraw) {
   EXPECT_EQ(std::tuple(t.font, t.direction, t.charSize), std::tuple(0, 0, 2));
 }
 
+// The failure text says what the call accepts: any size from 0, those above 10 as 10.
+TEST_F(GraphLibrary, SetTextStyleFailureTextSaysWhatSizesItTakes) {
+  ASSERT_EQ(start(driverVga, 2), driverVga);
+  SetTextStyle(fontBitmap, 0, -1);
+  EXPECT_EQ(GraphResult(), graphInvalidArgument);
+  EXPECT_EQ(GraphFailureText(),
+            "SetTextStyle: direction must be 0 or 1 and size 0 or more (sizes above 10 count "
+            "as 10)");
+  SetTextStyle(fontBitmap, 0, 32767);
+  EXPECT_EQ(GraphResult(), graphOk);
+  TextSettings t;
+  GetTextSettings(t);
+  EXPECT_EQ(t.charSize, 10);
+  EXPECT_EQ(TextWidth("9"), 80);
+}
+
 }  // namespace
 }  // namespace feldwerk

@@ -7,10 +7,15 @@
 // program (EndReason::CtrlBreak, end.h: by default snapshot and trace written, exit code
 // 255).
 //
-// On the headless display a program that waits for a key when the key script has run out
-// ends (EndReason::KeysExhausted: by default "key script exhausted", exit code 3) instead
-// of hanging. A host's end handler may throw instead (end.h): the exception passes out of
-// ReadKeyChar, KeyWaiting or WaitMs.
+// A program that waits for a key that can never come ends (EndReason::KeysExhausted,
+// end.h: by default the cause on standard error and exit code 3) instead of hanging: on
+// the headless display when the key script has run out ("key script exhausted"), and on
+// every display when no screen is open and the key script has no keys left ("no screen is
+// open, so no key can come ..."): keys come from a display only while a screen is open.
+// Keys left in the key script are read with or without a screen. KeyWaiting counts as
+// waiting here, as it cannot tell a key that is merely late from one that never comes. A
+// host's end handler may throw instead (end.h): the exception passes out of ReadKeyChar,
+// KeyWaiting or WaitMs.
 //
 // Trace lines (trace.h): "KeyWaiting -> true", "KeyWaiting -> false xN" for N false
 // results in a row, "ReadKeyChar -> 72", "ToneOn 50", "ToneOff", "WaitMs 100". The two

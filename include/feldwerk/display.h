@@ -10,7 +10,8 @@
 //   FELDWERK_ADAPTER   vga (default) | ega | cga | herc | none: what detection finds
 //   FELDWERK_KEYS      a key script (key_script.h), typed before any real key
 //   FELDWERK_SNAPSHOT  a PNG file that receives the screen at CloseGraph, when the key
-//                      script runs out, or when the program is ended with a screen open
+//                      script runs out, or when the program is ended with a screen open;
+//                      a symbolic link is followed (its file replaced, the link kept)
 //   FELDWERK_CLOCK     virtual (headless default: waits return at once) | real (window
 //                      default)
 //   FELDWERK_TRACE     a file that receives one line per graphics or console call (trace.h)
@@ -19,8 +20,14 @@
 //
 // An empty setting counts as not set. Values are lower case; any other value ends the
 // program at start-up (EndReason::BadSetting, <feldwerk/end.h>: by default a message naming
-// the setting and exit code 2), as does a key script that cannot be read or a trace file
-// that cannot be opened.
+// the setting and exit code 2), as does a key script that cannot be read, or a snapshot or
+// trace path where no regular file can be written: one whose folder is missing or not
+// writable, or that is (or links to) a device, FIFO, socket or folder ("FELDWERK_SNAPSHOT:
+// cannot write \"/dev/null\": it is a character device, not a regular file").
+//
+// A write that fails later (a full disk, a file removed meanwhile) is reported once on
+// standard error, naming the file and the reason; the program goes on and ends with its
+// own exit code. A snapshot that cannot be written leaves an earlier one as it was.
 //
 // The graphics library and the console layer call the display; the rest of the system
 // never sees which display runs. One thread calls everything.
@@ -146,8 +153,9 @@ namespace display {
 void init();
 // Starts the layer with settings instead of the environment's: opens the trace and puts
 // the script's keys into an emptied queue. For programs and tests that choose their own
-// settings; may be called again while no screen is open. False (with why) when the trace
-// file cannot be opened.
+// settings; may be called again while no screen is open. False (with why, naming the
+// setting) when the snapshot or trace path cannot be used (CheckOutputPath's rules above)
+// or the trace file cannot be opened.
 bool configure(const DisplaySettings& settings, std::string& why);
 const DisplaySettings& settings();
 

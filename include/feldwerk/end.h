@@ -9,7 +9,7 @@
 //   WindowClosed      255        the person closed the display's window
 //   WindowSystemLost  255        the connection to the window system broke (X server gone)
 //   KeysExhausted     3          a key was waited for and none can ever come (a key script
-//                                ran out on the headless display)
+//                                ran out on the headless display, or no screen is open)
 //   BadSetting        2          a platform setting (display.h) cannot be used
 //
 // The default handler (DefaultEndHandler) writes the snapshot if one is asked for and a

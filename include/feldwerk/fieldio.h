@@ -192,9 +192,30 @@ void ShowFixed(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uin
 // Both take NumChars, up to width characters (at most 255). EditFloat reads an optional
 // sign, digits with an optional point, and an optional "E" with a whole exponent (sign
 // and digits); EditFixed the same without the exponent. The number is formed digit by
-// digit, each digit times Exp(k * Ln 10) for its power k, so it is in general not the
-// Real6 nearest to the decimal text (a typed 10 may be stored a few units in the last
-// place below 10). After Enter:
+// digit, each digit times the formed power Exp(k * Ln 10) for its power k, so it is in
+// general not the Real6 nearest to the decimal text.
+//
+// Where the formed powers lie, in steps (one step: the next Real6, one unit in the last of
+// the 40 bits, about 1.8E-12 of the value), against the Real6 nearest to 10^k:
+//   k = 0         exactly 1;
+//   k = 1 to 38   0 to 85 steps above (10: 1, 100: 2, 1E4: 3, 1E5: 8, 1E31: 85; exactly
+//                 on it for 1E3, 1E6, 1E9, 1E12 and 1E15);
+//   k = -1 to -38 0 to 85 steps below (0.1: 1, 0.01: 2, 1E-4: 4, 1E-28: 85; exactly on it
+//                 for 1E-3, 1E-6, 1E-9, 1E-12, 1E-18, 1E-24 and 1E-36).
+// So a typed 10 is stored just above 10 and reads 1.0000000000E+01, a typed 0.5 just below
+// 0.5. A number whose digits stand at powers above 0 tends to come out above its decimal
+// value, one whose digits all stand below power 0 below it, by up to about 1.5E-10 of it.
+//
+// Bounds: a bound equal to a round number with a digit at a power other than 0 (100, 1E5,
+// 0.5, 0.25) may refuse that very number when it is typed: a maximum of ToReal6(100)
+// refuses a typed 100 (ecTooLarge), a minimum of 0.5 a typed 0.5 (ecTooSmall). The next
+// Real6 beyond the bound is not enough (a typed 100 lies 2 steps above 100, a typed 1E31 85
+// steps). For a bound that holds, pass the value the field forms for it: RealAsTyped("100")
+// as the maximum accepts a typed 100 (and 100.0, 1E2, 0100: each forms the same value)
+// and refuses 100.0000001. Negative numbers mirror this: a minimum of -100 refuses a typed
+// -100, RealAsTyped("-100") holds. Whole bounds of one digit (5, -5, 0) are formed exactly.
+//
+// After Enter:
 //   a number within min ... max (both included) is stored, code ecEnter;
 //   below min: ecTooSmall; above max: ecTooLarge; the value stays;
 //   a number too large for the real type (a non-zero digit at power 38 or above, or any
@@ -209,5 +230,12 @@ void EditFloat(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint
                Real6 min, Real6 max, EditCode& code, Real6& value);
 void EditFixed(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value);
+
+// The value EditFloat stores for text typed into it (the same evaluation, without a field
+// and without the range test); EditFixed stores the same for every text without an "E".
+// For bounds that must hold for the typed number itself (see Bounds above). Errors:
+// InvalidArgument for a text that is not a number (the editors keep their value), Overflow
+// for one beyond the real type (the editors refuse it). Spaces are not part of a number.
+RealResult RealAsTyped(std::string_view text);
 
 }  // namespace feldwerk

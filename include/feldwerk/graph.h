@@ -26,8 +26,19 @@
 //
 // Failures are recorded, not returned: GraphResult tells the code of the last one and
 // GraphFailureText describes it. A refused call changes nothing else unless it says so
-// below (InitGraph's driver, the font fallback). Outside graphics mode the drawing
-// operations draw nothing and record -1; settings and measuring work.
+// below (InitGraph's driver, the font fallback).
+//
+// Outside graphics mode (before the first InitGraph, after CloseGraph, and after a start
+// that had to end the running mode, see InitGraph) there is no screen, and the state is
+// that of a 16-colour mode's defaults: GetMaxX and GetMaxY are 0; the highest colour is
+// 15 (SetColor maps as in a 16-colour mode, SetFillStyle takes colours 0 to 15); drawing
+// colour 15, solid fill in 15, solid lines of thickness 1; font 0, horizontal, size 1,
+// justified left and top; current position (0, 0). CloseGraph restores exactly this,
+// whatever the mode and the settings were, and a stroked font is loaded afresh when it is
+// chosen again. Settings and measuring work on this state as in graphics mode (TextWidth
+// and TextHeight measure the font GetTextSettings reports, a stroked font included, looked
+// for under the last InitGraph's path); the drawing operations draw nothing and record -1.
+// InitGraph starts every mode with its own defaults (below), whatever was set outside.
 //
 // Every operation writes its line to the call trace (display/trace.h) as it returns, its
 // arguments as passed, then "->" and the result and by-reference outputs:
@@ -100,11 +111,13 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // only folder looked in; with path empty, the files are looked for in the current
 // directory, then in the folder the setting FELDWERK_DATA names, then in share/feldwerk/
 // beside the program's folder (<program>/../share/feldwerk), then in the installed
-// library's data folder; GraphFailureText of a missing file names every folder looked in. On failure driver receives the negative error code, which
-// GraphResult also reports: -2 no adapter or the display cannot open, -3 the driver file
-// is missing, -4 it is malformed or describes another driver, -5 no memory for the screen,
-// -10 the file does not offer the mode, -15 the driver number is not 1, 3, 7 or 9. A
-// start refused for its driver, file or mode leaves a mode that was running as it was.
+// library's data folder; GraphFailureText of a missing file names every folder looked in.
+// On failure driver receives the negative error code, which GraphResult also reports: -2
+// no adapter or the display cannot open, -3 the driver file is missing, -4 it is malformed
+// or describes another driver, -5 no memory for the screen, -10 the file does not offer
+// the mode, -15 the driver number is not 1, 3, 7 or 9. A start refused for its driver,
+// file or mode leaves a mode that was running as it was; one refused later (-5, or -2 for
+// a display that cannot open) has already ended it, as CloseGraph does.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();
@@ -112,8 +125,10 @@ std::int16_t GraphResult();
 // message to the user ("driver file ./EGAVGA.DRV not found"); empty after a successful
 // InitGraph until the next failure. Valid until the next call of the library.
 std::string_view GraphFailureText();
-// Leaves graphics mode: releases driver and fonts and closes the display (which writes
-// the snapshot, if one is asked for). Harmless outside graphics mode.
+// Leaves graphics mode: releases driver and fonts, closes the display (which writes the
+// snapshot, if one is asked for) and returns every setting to the state outside graphics
+// mode (above). GraphResult and GraphFailureText keep the last failure. Outside graphics
+// mode it does nothing.
 void CloseGraph();
 
 // The largest x and y of the screen; 0 outside graphics mode.
@@ -166,8 +181,9 @@ void SetFillStyle(std::int16_t pattern, std::int16_t colour);
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 
 // font 0..4 (see FontNumber), direction 0 horizontal or 1 upwards (turned a quarter
-// counter-clockwise about the text's top left corner), size a magnification: sizes above
-// 10 are 10; size 0 is kept in the settings and measured and drawn as 1. A stroked font is
+// counter-clockwise about the text's top left corner), size a magnification: any size
+// above 10 is accepted and kept as 10 (GetTextSettings reports 10); size 0 is kept in the
+// settings and measured and drawn as 1. A stroked font is
 // loaded from its file under InitGraph's path on first use and kept until CloseGraph; one
 // that cannot be used gives font 0 at size 1 with the requested direction, and GraphResult
 // tells why: -8 file missing, -9 no memory, -13 file malformed, -14 font number not 0 to

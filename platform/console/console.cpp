@@ -18,7 +18,7 @@ namespace {
 constexpr int kKeyWaitingPollMs = 1;
 
 [[noreturn]] void endKeysExhausted() {
-  EndProgram(EndReason::KeysExhausted, "key script exhausted");
+  EndProgram(EndReason::KeysExhausted, display::noKeyCause());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/display/display_layer.h"
+#include "platform/display/output_path.h"
 #include "platform/display/trace.h"
 
 namespace feldwerk {
@@ -51,6 +52,22 @@ bool keysMayCome(DisplayStatus status) {
   if (status == DisplayStatus::Lost)
     EndProgram(EndReason::WindowSystemLost, "the connection to the window system was lost");
   return status == DisplayStatus::Running;
+}
+
+// The snapshot and the trace may be written only where a regular file is or may be
+// created; both are checked at the start, so that a path that cannot be used is told
+// before a session is spent on it.
+bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
+  std::string reason;
+  if (!settings.snapshotPath.empty() && !CheckOutputPath(settings.snapshotPath, reason)) {
+    why = "FELDWERK_SNAPSHOT: cannot write " + trace::quoted(settings.snapshotPath) + ": " + reason;
+    return false;
+  }
+  if (!settings.tracePath.empty() && !CheckOutputPath(settings.tracePath, reason)) {
+    why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + reason;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -106,6 +123,7 @@ void init() {
 
 bool configure(const DisplaySettings& settings, std::string& why) {
   DisplayState& s = state();
+  if (!checkOutputPaths(settings, why)) return false;
   trace::close();
   if (!settings.tracePath.empty() && !trace::openFile(settings.tracePath, why)) {
     why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + why;
@@ -164,6 +182,13 @@ bool waitForKeys(int timeoutMs) {
     if (!keysMayCome(s.settings.driver->pump(s.keys, -1))) return !s.keys.empty();
   }
   return true;
+}
+
+const char* noKeyCause() {
+  if (state().screen == nullptr)
+    return "no screen is open, so no key can come (a display delivers keys only from InitGraph "
+           "to CloseGraph, and the key script has none left)";
+  return "key script exhausted";
 }
 
 void tone(unsigned hertz) {

@@ -27,6 +27,10 @@ KeyQueue& keys();
 // (EndReason::KeysExhausted). A display that reports its window closed or lost ends the
 // program here.
 bool waitForKeys(int timeoutMs);
+// Why no key can come once waitForKeys said so, as the end's message: "key script
+// exhausted" with a screen open; with none "no screen is open, so no key can come (...)",
+// on every display.
+const char* noKeyCause();
 
 // Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
 // and without a screen nothing sounds.
@@ -46,8 +50,12 @@ void writeSnapshotIfAsked();
 
 // Writes fb as an 8-bit palette PNG at its own size, every pixel in the colour the screen
 // shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours (two for a
-// two-colour mode). Writes through a temporary file beside path, renamed into place, so a
-// failed write leaves no half file. Returns false with a reason on failure.
+// two-colour mode). Only a regular file is written: a symbolic link at path is followed
+// (the file it leads to is replaced, the link kept), and a device, FIFO, socket or folder
+// there is refused (CheckOutputPath). Writes through a new temporary file beside that
+// file, synced to the disk and renamed into place, so a failed write leaves neither a half
+// file nor a damaged earlier snapshot; the temporary is removed on failure. Returns false
+// with a reason on failure.
 bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
 
 }  // namespace feldwerk

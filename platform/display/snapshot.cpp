@@ -2,9 +2,15 @@
 //
 // Relies on libpng's classic interface, whose errors arrive by longjmp: everything that
 // runs under setjmp is plain C data, prepared beforehand, so no destructor is skipped.
-// The image goes to a temporary file beside the target that is renamed into place, so a
-// failed write never leaves a half PNG under the asked-for name.
+// The image goes to a temporary file beside the target (a new file, never opened through a
+// link), is written to the disk (fsync) and then renamed over the target, so a failed
+// write never leaves a half PNG under the asked-for name nor in place of an earlier one.
+// A symbolic link at the path is followed: the file it leads to is replaced, the link kept.
+// Only a regular file is replaced; a device, FIFO, socket or folder is refused before
+// anything is opened.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,18 +24,20 @@
 #include <feldwerk/display.h>
 
 #include "platform/display/display_layer.h"
+#include "platform/display/output_path.h"
 
 namespace feldwerk {
 namespace {
 
 struct PngJob {
-  std::FILE* file;
+  int fd;
   int width;
   int height;
   const png_color* palette;
   int paletteSize;
   png_bytep* rows;
   char message[256];
+  int writeError;  // errno of a write that failed, 0 if none
 };
 
 void pngError(png_structp png, png_const_charp message) {
@@ -39,6 +47,24 @@ void pngError(png_structp png, png_const_charp message) {
 }
 
 void pngWarning(png_structp, png_const_charp) {}
+
+// Writes straight to the file descriptor, so that a failed or short write (a full disk, a
+// size limit) is seen with its errno at the write that meets it.
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  while (length > 0) {
+    const ssize_t n = write(job->fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      job->writeError = n < 0 ? errno : EIO;
+      png_error(png, "write failed");
+    }
+    data += n;
+    length -= static_cast<png_size_t>(n);
+  }
+}
+
+void pngFlush(png_structp) {}
 
 // Plain C under setjmp: returns false with job.message set on failure.
 bool writePng(PngJob& job) {
@@ -53,7 +79,7 @@ bool writePng(PngJob& job) {
     if (job.message[0] == '\0') std::snprintf(job.message, sizeof job.message, "libpng failed");
     return false;
   }
-  png_init_io(png, job.file);
+  png_set_write_fn(png, &job, pngWrite, pngFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height),
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -63,6 +89,38 @@ bool writePng(PngJob& job) {
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+// Creates the temporary file beside target: a new file (O_EXCL), never through a link
+// (O_NOFOLLOW), named after the process so that two programs writing one snapshot never
+// share it, with the permissions of the file it replaces (a new one: 0666 less the umask).
+// Returns the descriptor, or -1 with why.
+int createTemporary(const std::string& target, std::string& temporary, std::string& why) {
+  struct stat st {};
+  const bool replacing = stat(target.c_str(), &st) == 0;
+  const mode_t mode = replacing ? (st.st_mode & 0777) : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target + "." + std::to_string(getpid()) +
+                (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      if (replacing) fchmod(fd, mode);  // the umask would narrow them
+      return fd;
+    }
+    if (errno != EEXIST) break;  // a file of that name: left by an earlier run, try the next
+  }
+  why = "cannot create " + temporary + ": " + std::strerror(errno);
+  return -1;
+}
+
+// Makes the rename itself last through a crash. Best effort: a folder that cannot be
+// synced leaves the snapshot written all the same.
+void syncFolder(const std::string& target) {
+  const int fd = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 }  // namespace
@@ -99,27 +157,40 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
   for (int y = 0; y < fb.height; ++y)
     rows[y] = indices.data() + static_cast<std::size_t>(y) * fb.width;
 
-  // Named after the process, so that two programs writing one snapshot never share it.
-  std::string temporary = path + "." + std::to_string(getpid()) + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    why = "cannot create " + temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  PngJob job{file, fb.width, fb.height, palette, paletteSize, rows.data(), {}};
-  bool written = writePng(job);
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    why = written ? std::string("cannot write ") + temporary + ": " + std::strerror(errno)
+  std::string target;
+  if (!ResolveOutputPath(path, target, why) || !CheckOutputPath(target, why)) return false;
+  std::string temporary;
+  const int fd = createTemporary(target, temporary, why);
+  if (fd < 0) return false;
+  PngJob job{fd, fb.width, fb.height, palette, paletteSize, rows.data(), {}, 0};
+  std::string failure;
+  if (!writePng(job)) {
+    failure = job.writeError != 0
+                  ? "cannot write " + temporary + ": " + std::strerror(job.writeError)
                   : std::string(job.message);
-    std::remove(temporary.c_str());
+  } else if (fsync(fd) != 0) {
+    failure = "cannot write " + temporary + " to the disk: " + std::strerror(errno);
+  }
+  if (close(fd) != 0 && failure.empty())
+    failure = "cannot write " + temporary + ": " + std::strerror(errno);
+  if (!failure.empty()) {
+    unlink(temporary.c_str());
+    why = failure;
     return false;
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    why = "cannot rename " + temporary + " to " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
+  // The target may have changed while the image was written.
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    why = target + " is no longer a regular file";
+    unlink(temporary.c_str());
     return false;
   }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    why = "cannot rename " + temporary + " to " + target + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  syncFolder(target);
   return true;
 }
 

@@ -1,8 +1,18 @@
 // The trace writer: formats the lines of trace.h and writes them to the trace file.
 //
-// Relies on stdio with line buffering. The only state besides the file is the count of
-// KeyWaiting calls that reported false and are not yet written.
+// Relies on stdio with line buffering. The state besides the file is its name (for the
+// message of a failed write) and the count of KeyWaiting calls that reported false and
+// are not yet written.
+//
+// A write that fails (a full disk, a size limit) ends the trace there: it is reported once
+// on standard error with the file and the reason, and no later line is written, since a
+// trace with lines missing in its middle would mislead. The program goes on; its exit code
+// stays its own.
 #include "platform/display/trace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,12 +23,31 @@ namespace feldwerk::trace {
 namespace {
 
 std::FILE* gFile = nullptr;
+std::string gPath;
+bool gFailed = false;  // a write failed and was reported
 long long gPendingKeyWaitingFalse = 0;
 bool gAtExitRegistered = false;
 
+void reportFailure(const std::string& what) {
+  if (gFailed) return;
+  gFailed = true;
+  gOn = false;
+  std::fprintf(stderr, "feldwerk: trace %s: %s\n", quoted(gPath).c_str(), what.c_str());
+}
+
 void writeRaw(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), gFile);
-  std::fputc('\n', gFile);
+  if (gFailed) return;
+  if (std::fwrite(text.data(), 1, text.size(), gFile) != text.size() ||
+      std::fputc('\n', gFile) == EOF)
+    reportFailure(std::string("a line could not be written, the trace ends before it: ") +
+                  std::strerror(errno));
+}
+
+// The file was removed (or renamed away and replaced) while the trace was written: its
+// lines went to a file nobody can open any more.
+bool removedWhileWritten() {
+  struct stat st {};
+  return fstat(fileno(gFile), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
 }
 
 void flushPendingKeyWaiting() {
@@ -57,13 +86,26 @@ void appendQuoted(std::string& to, std::string_view text) {
 
 bool openFile(const std::string& path, std::string& why) {
   close();
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  // O_NONBLOCK: a FIFO without a reader fails here (ENXIO) instead of stopping the program
+  // until one comes; it is cleared again for the writes.
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  std::FILE* file =
+      flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "w");
   if (file == nullptr) {
     why = std::strerror(errno);
+    ::close(fd);
     return false;
   }
   std::setvbuf(file, nullptr, _IOLBF, 1 << 16);
   gFile = file;
+  gPath = path;
+  gFailed = false;
   gOn = true;
   if (!gAtExitRegistered) {
     gAtExitRegistered = true;
@@ -75,7 +117,10 @@ bool openFile(const std::string& path, std::string& why) {
 void close() {
   if (gFile == nullptr) return;
   flushPendingKeyWaiting();
-  std::fclose(gFile);
+  if (!gFailed && removedWhileWritten())
+    reportFailure("the file was removed while the trace was written; its lines are lost");
+  if (std::fclose(gFile) != 0)
+    reportFailure(std::string("the last lines could not be written: ") + std::strerror(errno));
   gFile = nullptr;
   gOn = false;
 }

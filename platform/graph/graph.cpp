@@ -79,6 +79,9 @@ const char* driverFileName(std::int16_t driver) {
   }
 }
 
+// The highest colour outside graphics mode is 15, as in a 16-colour mode.
+constexpr int kColoursOutsideGraphics = 16;
+
 void resetSettings(graph::State& s) {
   s.pen = raster::Pen{s.maxColour, raster::kSolidLine, 1};
   s.lineStyle = lineSolid;
@@ -89,12 +92,19 @@ void resetSettings(graph::State& s) {
   s.cpX = s.cpY = 0;
 }
 
+// Leaves graphics mode: the screen and the fonts go, and every setting becomes what it is
+// outside graphics mode (graph.h): the defaults of a 16-colour mode. So nothing of the
+// mode that ran (its highest colour, a stroked font no longer loaded) lingers in what
+// SetColor, SetFillStyle, GetTextSettings or TextWidth see.
 void releaseScreen(graph::State& s) {
   if (s.active) display::close();
   s.active = false;
   for (auto& f : s.fonts) f.reset();
   s.fb.pixels.clear();
   s.fb.pixels.shrink_to_fit();
+  s.fb.width = s.fb.height = 0;
+  s.maxColour = kColoursOutsideGraphics - 1;
+  resetSettings(s);
 }
 
 std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
@@ -182,8 +192,6 @@ void InitGraphLibrary() {
   s.result = graphOk;
   s.failure.clear();
   s.path.clear();
-  s.maxColour = 15;
-  resetSettings(s);
 }
 
 void DetectGraph(std::int16_t& driver, std::int16_t& mode) {
@@ -218,7 +226,8 @@ std::string_view GraphFailureText() {
 }
 
 void CloseGraph() {
-  releaseScreen(state());
+  graph::State& s = state();
+  if (s.active) releaseScreen(s);
   if (trace::on()) trace::Line("CloseGraph");
 }
 

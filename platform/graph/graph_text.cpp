@@ -164,7 +164,9 @@ void strokeLine(void* context, int x1, int y1, int x2, int y2) {
 void SetTextStyle(std::int16_t font, std::int16_t direction, std::int16_t size) {
   graph::State& s = state();
   if ((direction != 0 && direction != 1) || size < 0) {
-    graph::fail(graphInvalidArgument, "SetTextStyle: direction must be 0 or 1, size 0 to 10");
+    graph::fail(graphInvalidArgument,
+                "SetTextStyle: direction must be 0 or 1 and size 0 or more "
+                "(sizes above 10 count as 10)");
   } else if (font < 0 || font >= graph::kFontCount) {
     graph::fail(graphFontNumberInvalid,
                 "SetTextStyle: font " + std::to_string(font) + " does not exist (0 to 4)");

@@ -1,0 +1,104 @@
+// The checks of output_path.h, on POSIX calls: lstat and readlink to follow links, stat
+// for what a path is, access for whether its folder may be written.
+//
+// access() asks with the real user's rights, which is what a program run by its user has;
+// a read-only file system shows as a folder that is not writable.
+#include "platform/display/output_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/display/trace.h"
+
+namespace feldwerk {
+namespace {
+
+// As many as the kernel follows before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
+
+bool readLink(const std::string& path, std::string& text) {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      text.assign(buffer.data(), static_cast<std::size_t>(n));
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+std::string NotRegularKind(unsigned mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+bool ResolveOutputPath(const std::string& path, std::string& target, std::string& why) {
+  std::string current = path;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      target = current;
+      return true;
+    }
+    std::string link;
+    if (!readLink(current, link)) {
+      why = "the link " + trace::quoted(current) + " cannot be read: " + std::strerror(errno);
+      return false;
+    }
+    const std::string folder = FolderOf(current);
+    current = (!link.empty() && link.front() == '/') || folder == "." ? link : folder + "/" + link;
+  }
+  why = "more than " + std::to_string(kMaxLinks) + " symbolic links from " + trace::quoted(path);
+  return false;
+}
+
+bool CheckOutputPath(const std::string& path, std::string& why) {
+  std::string target;
+  if (!ResolveOutputPath(path, target, why)) return false;
+  const std::string via =
+      target == path ? "" : " (the link leads to " + trace::quoted(target) + ")";
+  struct stat st {};
+  if (stat(target.c_str(), &st) == 0) {
+    if (const std::string kind = NotRegularKind(st.st_mode); !kind.empty()) {
+      why = "it is " + kind + ", not a regular file" + via;
+      return false;
+    }
+  }
+  const std::string folder = FolderOf(target);
+  if (stat(folder.c_str(), &st) != 0) {
+    why = errno == ENOENT
+              ? "the folder " + trace::quoted(folder) + " does not exist" + via
+              : "the folder " + trace::quoted(folder) + ": " + std::strerror(errno) + via;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = trace::quoted(folder) + " is not a folder" + via;
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    why = "the folder " + trace::quoted(folder) + " is not writable: " + std::strerror(errno) + via;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace feldwerk

@@ -1,0 +1,121 @@
+// The demo program with snapshot and trace paths a user may get wrong: a path where no
+// regular file can be written is refused at the start, before the session, with exit code
+// 2 and a message naming the setting; a link is followed and kept; writes that fail later
+// are told once each, and the exit code stays the program's own.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "tests/demo_runner.h"
+
+namespace feldwerk::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kWholeSession = "{esc}{esc}{esc}{esc}{esc}{esc}x";
+
+int occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class DemoOutputFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("feldwerk-demo-output-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string at(const char* name) const { return (dir_ / name).string(); }
+  fs::path dir_;
+};
+
+// The device is a copy of /dev/null in the test's folder, so that a fault cannot replace
+// the real one; it needs the right to make device nodes and is left out without it.
+TEST_F(DemoOutputFiles, APathThatCannotTakeARegularFileEndsTheStartWithCode2) {
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
+  const bool device = mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  struct Case {
+    const char* setting;
+    std::string path;
+    std::string message;
+  };
+  const std::string missing = at("missing");
+  const Case cases[] = {
+      {"FELDWERK_SNAPSHOT", missing + "/s.png",
+       "cannot write \"" + missing + "/s.png\": the folder \"" + missing + "\" does not exist"},
+      {"FELDWERK_TRACE", missing + "/t.txt",
+       "cannot open \"" + missing + "/t.txt\": the folder \"" + missing + "\" does not exist"},
+      {"FELDWERK_SNAPSHOT", at("fifo"), "it is a FIFO, not a regular file"},
+      {"FELDWERK_TRACE", at("fifo"), "it is a FIFO, not a regular file"},
+      {"FELDWERK_SNAPSHOT", dir_.string(), "it is a directory, not a regular file"},
+      {"FELDWERK_SNAPSHOT", device ? at("null") : "", "it is a character device"},
+      {"FELDWERK_TRACE", "/dev/full", "it is a character device, not a regular file"},
+  };
+  for (const Case& c : cases) {
+    if (c.path.empty()) continue;
+    SCOPED_TRACE(std::string(c.setting) + "=" + c.path);
+    const ProgramRun run = RunDemo({{"FELDWERK_KEYS", kWholeSession}, {c.setting, c.path}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors.rfind(std::string("feldwerk: ") + c.setting + ": ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.count("CloseGraph"), 0) << "the session ran";
+  }
+  EXPECT_TRUE(fs::is_fifo(at("fifo")));
+  EXPECT_TRUE(!device || fs::is_character_file(at("null")));
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(DemoOutputFiles, ASnapshotLinkIsFollowedItsFileReplacedAndTheLinkKept) {
+  fs::create_directory(dir_ / "pictures");
+  fs::create_symlink("pictures/screen.png", dir_ / "latest.png");
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_KEYS", kWholeSession}, {"FELDWERK_SNAPSHOT", at("latest.png")}});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "latest.png"));
+  Picture picture;
+  ASSERT_TRUE(ReadPng(at("pictures/screen.png"), picture));
+  EXPECT_EQ(picture.width, 640);
+  EXPECT_EQ(picture.height, 480);
+}
+
+// Writes that fail halfway, as on a full disk: the program runs under a file size limit
+// (inherited over exec, with SIGXFSZ ignored so that a write fails instead of ending it).
+TEST_F(DemoOutputFiles, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheProgramsOwn) {
+  const std::string snapshot = at("screen.png");
+  Picture earlier{2, 1, {10, 20, 30, 40, 50, 60}};
+  ASSERT_TRUE(WritePng(snapshot, earlier));
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 4096;  // the messages fit, the trace and the snapshot do not
+  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ProgramRun run =
+      RunDemo({{"FELDWERK_KEYS", kWholeSession}, {"FELDWERK_SNAPSHOT", snapshot}});
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  const std::string tooLarge = std::strerror(EFBIG);
+  EXPECT_EQ(occurrences(run.errors, "feldwerk: trace \""), 1) << run.errors;
+  EXPECT_EQ(occurrences(run.errors, "feldwerk: snapshot " + snapshot + " not written: "), 1)
+      << run.errors;
+  EXPECT_EQ(occurrences(run.errors, tooLarge), 2) << run.errors;
+  Picture kept;
+  ASSERT_TRUE(ReadPng(snapshot, kept));
+  EXPECT_EQ(kept, earlier) << "the earlier snapshot was damaged";
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+      << "a temporary file left behind";
+}
+
+}  // namespace
+}  // namespace feldwerk::e2e
