@@ -11,8 +11,8 @@
 // when the trace ends.
 //
 // The file is line buffered, so a program that crashes leaves every line but a pending
-// KeyWaiting count. close() runs at exit (registered by openFile) and from the display
-// layer's own exits. A write that fails (a full disk), or a file removed while it is
+// KeyWaiting count. close() runs at exit (registered by openFile) and from the default end
+// handler (end.h). A write that fails (a full disk), or a file removed while it is
 // written (found when the trace closes), is reported once on standard error, naming the
 // file and the reason: "feldwerk: trace \"t.txt\": a line could not be written, the trace
 // ends before it: No space left on device". The trace then ends (on() turns false); the
