@@ -74,7 +74,8 @@ DecimalDigits significantDigits(const NumberDigits& number, int exponent, char* 
 RealParse parseResult(std::uint64_t word, std::uint16_t errorPos) {
   static_assert(sizeof(RealParse) == 8 && offsetof(RealParse, errorPos) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    return std::bit_cast<RealParse>(word | std::uint64_t{errorPos} << 48);
+    // The builtin, not std::bit_cast: the web build's standard library lacks the latter.
+    return __builtin_bit_cast(RealParse, word | std::uint64_t{errorPos} << 48);
   } else {
     return {fromWord(word), errorPos};
   }

@@ -60,7 +60,8 @@ inline constexpr std::uint64_t resultWord(std::uint64_t w, RealError error = Rea
 inline RealResult resultOfWord(std::uint64_t packed) {
   static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, error) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    return std::bit_cast<RealResult>(packed);
+    // The builtin, not std::bit_cast: the web build's standard library lacks the latter.
+    return __builtin_bit_cast(RealResult, packed);
   } else {
     return {fromWord(packed & 0xFFFFFFFFFFFF), static_cast<RealError>(packed >> 48)};
   }
