@@ -13,9 +13,10 @@ install(TARGETS ${FELDWERK_INSTALL_TARGETS}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # Only the public headers: include/feldwerk/ and what its headers include (detail/).
-set(header_exclude "")
+# The canvas display exists only in the web build, which installs nothing.
+set(header_exclude PATTERN "canvas.h" EXCLUDE)
 if(NOT FELDWERK_WINDOW)
-  set(header_exclude PATTERN "window.h" EXCLUDE)
+  list(APPEND header_exclude PATTERN "window.h" EXCLUDE)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/feldwerk DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         FILES_MATCHING PATTERN "*.h" ${header_exclude})

@@ -48,14 +48,19 @@ endfunction()
 
 # Every *_<kind>.cpp of the calling folder as one program (feldwerk_program); sets
 # <out_var> to the list of targets. A prefix names the targets (fuzz_ for the fuzz
-# targets); without one a target is named as its file.
+# targets); without one a target is named as its file. EXCLUDE and ONLY are regular
+# expressions on the file's name: the files that match the one are left out, and so are
+# those that do not match the other.
 function(feldwerk_programs kind out_var)
-  cmake_parse_arguments(arg "" "PREFIX;EXCLUDE" "" ${ARGN})
+  cmake_parse_arguments(arg "" "PREFIX;EXCLUDE;ONLY" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_${kind}.cpp)
   set(targets "")
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     if(arg_EXCLUDE AND name MATCHES "${arg_EXCLUDE}")
+      continue()
+    endif()
+    if(arg_ONLY AND NOT name MATCHES "${arg_ONLY}")
       continue()
     endif()
     if(arg_PREFIX)

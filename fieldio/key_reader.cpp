@@ -8,25 +8,21 @@
 #include "fieldio/key_reader.h"
 
 #include <feldwerk/console.h>
+#include <feldwerk/keys.h>
 
 namespace feldwerk {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
-constexpr std::uint8_t kExtendedLead = 0;
-
 // The code of a cursor key's scan code, or ecChar for any other extended key.
 constexpr EditCode cursorCode(std::uint8_t scan) {
   switch (scan) {
-    case 80:
+    case kScanDown:
       return ecDown;
-    case 72:
+    case kScanUp:
       return ecUp;
-    case 75:
+    case kScanLeft:
       return ecLeft;
-    case 77:
+    case kScanRight:
       return ecRight;
     default:
       return ecChar;
@@ -36,11 +32,11 @@ constexpr EditCode cursorCode(std::uint8_t scan) {
 // The code of a control character that edits or leaves a field, or ecChar otherwise.
 constexpr EditCode controlCode(std::uint8_t c) {
   switch (c) {
-    case kBackspace:
+    case kCharBackspace:
       return ecBackspace;
-    case kEnter:
+    case kCharEnter:
       return ecEnter;
-    case kEscape:
+    case kCharEscape:
       return ecEscape;
     default:
       return ecChar;
@@ -54,7 +50,7 @@ void GetEditKey(std::uint8_t& ch, CharSet allowed, EditCode& code) {
     while (!KeyWaiting()) {
     }
     const std::uint8_t c = ReadKeyChar();
-    if (c == kExtendedLead) {
+    if (c == kExtendedKey) {
       const std::uint8_t scan = ReadKeyChar();
       const EditCode cursor = cursorCode(scan);
       if (cursor != ecChar) {

@@ -4,18 +4,19 @@
 //
 // The screen is opened once per test program (InitGraph on the driver files of the run
 // folder); every test starts with an empty key queue and the default text style. Pixels
-// are read back through the snapshot that CloseGraph writes, so looking at them closes
-// and reopens the screen.
+// are read back as CloseGraph leaves them, in the colours a snapshot would have (the
+// headless display, with a close that keeps the picture; no PNG library needed, so the
+// web build runs these tests too). Looking at them closes and reopens the screen.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,9 +34,12 @@
 
 namespace feldwerk::testing {
 
-// A file of this test process: ctest runs test programs side by side.
+// A file of this test process: ctest runs test programs side by side. The process id
+// alone does not tell them apart under node (the web build), where every one has the same.
 inline std::string tempPath(std::string_view name) {
-  return std::string(::testing::TempDir()) + "feldwerk_fieldio_" + std::to_string(getpid()) + "_" +
+  static const std::string process =
+      std::to_string(getpid()) + "_" + std::to_string(std::random_device{}());
+  return std::string(::testing::TempDir()) + "feldwerk_fieldio_" + process + "_" +
          std::string(name);
 }
 
@@ -52,15 +56,50 @@ inline ::testing::AssertionResult openScreen() {
   return ::testing::AssertionSuccess();
 }
 
-// Starts the headless display with a snapshot file of its own and opens the screen.
+// The colours of the screen as it was when it last closed.
+struct ClosedScreen {
+  const Framebuffer* open = nullptr;
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> rgb;
+};
+inline ClosedScreen& closedScreen() {
+  static ClosedScreen screen;
+  return screen;
+}
+
+// The headless display, but its close keeps the picture (closedScreen).
+inline const DisplayDriver& keepingHeadlessDisplay() {
+  static const DisplayDriver driver = [] {
+    DisplayDriver d = kHeadlessDisplay;
+    d.name = "headless, keeping the picture";
+    d.open = [](Framebuffer& fb, std::string& why) {
+      closedScreen().open = &fb;
+      return kHeadlessDisplay.open(fb, why);
+    };
+    d.close = [] {
+      ClosedScreen& screen = closedScreen();
+      const Framebuffer& fb = *screen.open;
+      screen.width = fb.width;
+      screen.height = fb.height;
+      screen.rgb.clear();
+      for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) screen.rgb.push_back(fb.rgb(x, y));
+      kHeadlessDisplay.close();
+    };
+    return d;
+  }();
+  return driver;
+}
+
+// Starts the headless display and opens the screen.
 inline void startHeadlessScreen() {
   static bool started = false;
   if (started) return;
   DisplaySettings settings;
-  settings.driver = &kHeadlessDisplay;
+  settings.driver = &keepingHeadlessDisplay();
   settings.adapter = AdapterSetting::Vga;
   settings.virtualClock = true;
-  settings.snapshotPath = tempPath("screen.png");
   std::string why;
   ASSERT_TRUE(display::configure(settings, why)) << why;
   InitGraphLibrary();
@@ -124,12 +163,15 @@ inline std::vector<std::string> callsNamed(const std::vector<std::string>& trace
   return found;
 }
 
-// The screen as palette colours, read back through the snapshot; reopens the screen.
+// The screen as palette colours, as CloseGraph left it; reopens the screen.
 class ScreenPixels {
  public:
   ScreenPixels() {
     CloseGraph();
-    read(tempPath("screen.png"));
+    const ClosedScreen& screen = closedScreen();
+    width_ = screen.width;
+    height_ = screen.height;
+    for (const Rgb& c : screen.rgb) rgb_.insert(rgb_.end(), {c.r, c.g, c.b});
     EXPECT_TRUE(openScreen());
   }
   int width() const { return width_; }
@@ -158,16 +200,6 @@ class ScreenPixels {
   }
 
  private:
-  void read(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
-    image.format = PNG_FORMAT_RGB;
-    rgb_.resize(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb_.data(), 0, nullptr)) << path;
-    width_ = static_cast<int>(image.width);
-    height_ = static_cast<int>(image.height);
-  }
   std::vector<std::uint8_t> rgb_;
   int width_ = 0;
   int height_ = 0;

@@ -1,11 +1,11 @@
 // The key script parser: turns the text of FELDWERK_KEYS into key queue entries.
 //
-// Relies on the code page 437 table for non-ASCII characters. The parser works on a
+// Relies on the code page 437 table for non-ASCII characters and on the key codes of
+// <feldwerk/keys.h>, which every display delivers for the same keys. The parser works on a
 // scratch queue and hands it over only when the whole script is read, so a script with an
 // error queues nothing.
 #include "platform/display/key_script.h"
 
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,8 @@
 #include <string>
 #include <tuple>
 #include <utility>
+
+#include <feldwerk/keys.h>
 
 namespace feldwerk {
 namespace {
@@ -23,19 +25,19 @@ struct NamedKey {
   std::uint8_t code;
 };
 
-constexpr NamedKey kNamedKeys[] = {
-    {"enter", false, 13}, {"esc", false, 27}, {"bksp", false, 8}, {"tab", false, 9},
-    {"up", true, 72},     {"down", true, 80}, {"left", true, 75}, {"right", true, 77},
-    {"home", true, 71},   {"end", true, 79},  {"pgup", true, 73}, {"pgdn", true, 81},
-    {"ins", true, 82},    {"del", true, 83},  {"f1", true, 59},   {"f2", true, 60},
-    {"f3", true, 61},     {"f4", true, 62},   {"f5", true, 63},   {"f6", true, 64},
-    {"f7", true, 65},     {"f8", true, 66},   {"f9", true, 67},   {"f10", true, 68},
-};
+constexpr std::uint8_t fKey(int n) {
+  return static_cast<std::uint8_t>(kScanF1 + n - 1);
+}
 
-// Scan codes of the letter keys a..z (the PC keyboard's layout).
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", false, kCharEnter}, {"esc", false, kCharEscape}, {"bksp", false, kCharBackspace},
+    {"tab", false, kCharTab},     {"up", true, kScanUp},       {"down", true, kScanDown},
+    {"left", true, kScanLeft},    {"right", true, kScanRight}, {"home", true, kScanHome},
+    {"end", true, kScanEnd},      {"pgup", true, kScanPageUp}, {"pgdn", true, kScanPageDown},
+    {"ins", true, kScanInsert},   {"del", true, kScanDelete},  {"f1", true, fKey(1)},
+    {"f2", true, fKey(2)},        {"f3", true, fKey(3)},       {"f4", true, fKey(4)},
+    {"f5", true, fKey(5)},        {"f6", true, fKey(6)},       {"f7", true, fKey(7)},
+    {"f8", true, fKey(8)},        {"f9", true, fKey(9)},       {"f10", true, fKey(10)},
 };
 
 std::string lowerCase(std::string_view text) {

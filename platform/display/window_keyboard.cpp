@@ -3,57 +3,69 @@
 // Characters come from the window system's text input, so the keyboard layout, dead keys
 // and input methods all work: each character is delivered as its code page 437 code (ä
 // 132, ß 225), and one without a code there is dropped. The keys that type no character
-// are delivered from the key press, as the PC keyboard does:
-//   Backspace 8, Enter and keypad Enter 13, Esc 27, Tab 9, Shift-Tab extended 15
-//   cursor keys, Home, End, PgUp, PgDn, Ins, Del          extended 72 80 75 77 71 79 73 81 82 83
-//   the keypad's keys when they type no digit (NumLock off): the same
-//   Ctrl with Left Right End PgDn Home PgUp                extended 115 116 117 118 119 132
-//   F1..F10                                                extended 59..68
-//   Shift, Ctrl, Alt with F1..F10                          extended 84.., 94.., 104..
-//   Alt with a letter                                      extended, the letter's scan code
-//   Ctrl with a letter                                     1..26
-//   Ctrl with Pause/Break                                  Ctrl-Break
-// Whether a keypad key typed a digit or stands for a navigation key is told by the text
-// that follows its press in the same batch of events, not by the NumLock state SDL keeps,
-// which can differ from the window system's (a lock set by a program, not by the key).
-// Key repeat arrives as repeated presses and is delivered like them. Alt and Ctrl count
-// only alone: AltGr (reported as Ctrl+Alt by some systems, as a mode key by others) types
-// characters. The letter of Alt or Ctrl with a letter is the one the layout puts on the
-// key; its scan code is that of the letter's key on the PC keyboard. Other keys are
-// ignored.
+// are delivered from the key press with the PC keyboard's codes (pc_keyboard.h, the table
+// the browser canvas shares); keypad Enter is Enter, and the keypad's keys give the
+// navigation keys when they type no digit (NumLock off). Whether a keypad key typed a digit or
+// stands for a navigation key is told by the text that follows its press in the same batch of
+// events, not by the NumLock state SDL keeps, which can differ from the window system's (a lock set
+// by a program, not by the key). Key repeat arrives as repeated presses and is delivered like them.
+// Alt and Ctrl count only alone: AltGr (reported as Ctrl+Alt by some systems, as a mode key by
+// others) types characters. The letter of Alt or Ctrl with a letter is the one the layout puts on
+// the key; its scan code is that of the letter's key on the PC keyboard. Other keys are ignored.
 //
-// Relies on SDL2's keyboard events and on UnicodeToCp437.
+// Relies on SDL2's keyboard events, the PC keyboard's table and UnicodeToCp437.
 #include "platform/display/window_keyboard.h"
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 
 #include "platform/display/cp437.h"
+#include "platform/display/pc_keyboard.h"
 
 namespace feldwerk {
 namespace {
 
-// Scan codes of the letter keys a..z on the PC keyboard.
-constexpr std::array<std::uint8_t, 26> kLetterScanCodes = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-};
-
-struct NavigationKey {
+struct SdlKey {
   SDL_Keycode sym;
-  SDL_Keycode keypadSym;  // the keypad key that stands for it when it types no digit
-  std::uint8_t plain;     // extended scan code
-  std::uint8_t withCtrl;  // with Ctrl; 0: the PC keyboard has none and gives plain
+  PcKey key;
 };
 
-constexpr NavigationKey kNavigationKeys[] = {
-    {SDLK_UP, SDLK_KP_8, 72, 0},       {SDLK_DOWN, SDLK_KP_2, 80, 0},
-    {SDLK_LEFT, SDLK_KP_4, 75, 115},   {SDLK_RIGHT, SDLK_KP_6, 77, 116},
-    {SDLK_HOME, SDLK_KP_7, 71, 119},   {SDLK_END, SDLK_KP_1, 79, 117},
-    {SDLK_PAGEUP, SDLK_KP_9, 73, 132}, {SDLK_PAGEDOWN, SDLK_KP_3, 81, 118},
-    {SDLK_INSERT, SDLK_KP_0, 82, 0},   {SDLK_DELETE, SDLK_KP_PERIOD, 83, 0},
+constexpr SdlKey kKeys[] = {
+    {SDLK_BACKSPACE, PcKey::Backspace},
+    {SDLK_RETURN, PcKey::Enter},
+    {SDLK_KP_ENTER, PcKey::Enter},
+    {SDLK_ESCAPE, PcKey::Escape},
+    {SDLK_TAB, PcKey::Tab},
+    {SDLK_UP, PcKey::Up},
+    {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},
+    {SDLK_RIGHT, PcKey::Right},
+    {SDLK_HOME, PcKey::Home},
+    {SDLK_END, PcKey::End},
+    {SDLK_PAGEUP, PcKey::PageUp},
+    {SDLK_PAGEDOWN, PcKey::PageDown},
+    {SDLK_INSERT, PcKey::Insert},
+    {SDLK_DELETE, PcKey::Delete},
+    {SDLK_F1, PcKey::F1},
+    {SDLK_F2, PcKey::F2},
+    {SDLK_F3, PcKey::F3},
+    {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5},
+    {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7},
+    {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9},
+    {SDLK_F10, PcKey::F10},
+    {SDLK_PAUSE, PcKey::Pause},
+};
+
+// The keypad's keys that stand for a navigation key when they type no digit.
+constexpr SdlKey kKeypadKeys[] = {
+    {SDLK_KP_8, PcKey::Up},          {SDLK_KP_2, PcKey::Down},     {SDLK_KP_4, PcKey::Left},
+    {SDLK_KP_6, PcKey::Right},       {SDLK_KP_7, PcKey::Home},     {SDLK_KP_1, PcKey::End},
+    {SDLK_KP_9, PcKey::PageUp},      {SDLK_KP_3, PcKey::PageDown}, {SDLK_KP_0, PcKey::Insert},
+    {SDLK_KP_PERIOD, PcKey::Delete},
 };
 
 // Decodes one UTF-8 character at text; returns its length in bytes (0 at the end). A
@@ -96,68 +108,41 @@ void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
   swallowText_ = false;
   const SDL_Keycode sym = event.keysym.sym;
   const unsigned mod = event.keysym.mod;
-  const bool shift = (mod & KMOD_SHIFT) != 0;
-  const bool ctrl = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_MODE)) == 0;
-  const bool alt = (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_MODE)) == 0;
+  PcKeyPress press{PcKey::Letter};
+  press.shift = (mod & KMOD_SHIFT) != 0;
+  press.alt = (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_MODE)) == 0;
+  press.repeat = event.repeat != 0;
 
   if (event.keysym.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE) {
-    // The Break key does not repeat on the PC; one press is one Ctrl-Break.
-    if ((mod & KMOD_CTRL) != 0 && event.repeat == 0) keys.pushBreak();
+    // Ctrl-Break counts with AltGr held too: no character is typed with Pause.
+    press.key = PcKey::Pause;
+    press.ctrl = (mod & KMOD_CTRL) != 0;
+    QueuePcKey(press, keys);
     return;
   }
-  switch (sym) {
-    case SDLK_BACKSPACE:
-      keys.pushChar(8);
-      return;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      keys.pushChar(13);
-      return;
-    case SDLK_ESCAPE:
-      keys.pushChar(27);
-      return;
-    case SDLK_TAB:
-      if (shift) {
-        keys.pushExtended(15);
-      } else {
-        keys.pushChar(9);
-      }
-      return;
-    default:
-      break;
-  }
-
-  for (const NavigationKey& key : kNavigationKeys) {
-    if (sym != key.sym && sym != key.keypadSym) continue;
-    const std::uint8_t scan = ctrl && key.withCtrl != 0 ? key.withCtrl : key.plain;
-    if (sym == key.keypadSym) {
-      pendingKeypadKey_ = scan;  // delivered by endOfEvents unless the key typed a digit
-    } else {
-      keys.pushExtended(scan);
-    }
+  press.ctrl = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_MODE)) == 0;
+  for (const SdlKey& key : kKeys) {
+    if (sym != key.sym) continue;
+    press.key = key.key;
+    QueuePcKey(press, keys);
     return;
   }
-
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) {
-    const auto index = static_cast<std::uint8_t>(sym - SDLK_F1);
-    const std::uint8_t base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    keys.pushExtended(static_cast<std::uint8_t>(base + index));
+  for (const SdlKey& key : kKeypadKeys) {
+    if (sym != key.sym) continue;
+    // Delivered by endOfEvents unless the key typed a digit.
+    press.key = key.key;
+    pendingKeypadKey_.clear();
+    QueuePcKey(press, pendingKeypadKey_);
     return;
   }
-
-  if (sym >= SDLK_a && sym <= SDLK_z && (alt || ctrl)) {
-    const int letter = sym - SDLK_a;
-    if (alt) {
-      keys.pushExtended(kLetterScanCodes[letter]);
-    } else {
-      keys.pushChar(static_cast<std::uint8_t>(letter + 1));
-    }
-    swallowText_ = true;
+  if (sym >= SDLK_a && sym <= SDLK_z) {
+    press.letter = static_cast<char>('a' + (sym - SDLK_a));
+    swallowText_ = QueuePcKey(press, keys);
   }
 }
 
 void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
-  pendingKeypadKey_ = -1;  // the keypad key typed a character: that is the key
+  pendingKeypadKey_.clear();  // the keypad key typed a character: that is the key
   if (swallowText_) {
     swallowText_ = false;
     return;
@@ -178,9 +163,9 @@ void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
 }
 
 void WindowKeyboard::endOfEvents(KeyQueue& keys) {
-  if (pendingKeypadKey_ < 0) return;
-  keys.pushExtended(static_cast<std::uint8_t>(pendingKeypadKey_));
-  pendingKeypadKey_ = -1;
+  for (std::int16_t entry : pendingKeypadKey_.entries())
+    keys.pushChar(static_cast<std::uint8_t>(entry));
+  pendingKeypadKey_.clear();
 }
 
 }  // namespace feldwerk

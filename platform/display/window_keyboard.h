@@ -27,9 +27,9 @@ class WindowKeyboard {
   // letter a window system may still report as typed text is not delivered twice. Text
   // follows its key press, so the next key press clears it.
   bool swallowText_ = false;
-  // A keypad key just pressed, as the navigation key it stands for (extended scan code),
-  // or -1. Whether it typed a digit instead shows only when its text follows.
-  int pendingKeypadKey_ = -1;
+  // A keypad key just pressed, as the entries of the navigation key it stands for, or
+  // none. Whether it typed a digit instead shows only when its text follows.
+  KeyQueue pendingKeypadKey_;
 };
 
 }  // namespace feldwerk

@@ -1,0 +1,240 @@
+// The browser canvas display's JavaScript half (canvas.cpp is the other): the canvas, the
+// page's keyboard, the tone, and the waits that give the browser its turn.
+//
+// Keys: every keydown on the page is queued here as KeyboardEvent reports it, from the
+// moment the page runs, and canvas.cpp takes them in when the program looks for keys; a
+// key the program could read is kept from the browser (preventDefault), except while a
+// text field of the page has the focus or the program has ended.
+// The picture: drawn when shown, unless one was drawn in this animation frame already;
+// then at the next frame, or sooner when the program waits (draw_now).
+// The size: the canvas has the mode's own pixels; CSS scales it to the proportions of a
+// 4:3 monitor by the largest whole factor of the screen's device pixels that fits the
+// page (at least 1), with pixels left unsmoothed.
+// The tone: a square wave through Web Audio, which browsers allow only after the page has
+// had a key or a click; until then it stays silent.
+// Status for the page (Module): waitingForKey once the program waits for a key with none
+// queued, until a key comes or it waits for time instead; firstFrameTime, the
+// performance.now() of the first picture drawn.
+
+mergeInto(LibraryManager.library, {
+  $feldwerkCanvas__postset: 'feldwerkCanvas.listen(); feldwerkCanvas.exitAfterMain();',
+  $feldwerkCanvas: {
+    keys: [],
+    wake: null,
+    timer: null,
+    canvas: null,
+    context: null,
+    image: null,
+    shown: null,  // {pointer, width, height}: the picture handed over last
+    pending: false,
+    drawnThisFrame: false,
+    frameRequested: false,
+    audio: null,
+    oscillator: null,
+    hertz: 0,
+
+    // A main that has waited returns into the browser's event loop, where nothing takes
+    // its return value to exit() as for a main that never waited; this does. Asyncify hands
+    // the value of the call whose wait ended last to these handlers: only main waits.
+    exitAfterMain: function() {
+      Asyncify.asyncPromiseHandlers = {
+        resolve: function(code) {
+          try {
+            exit(code);
+          } catch (e) {
+            if (!(e instanceof ExitStatus)) throw e;
+          }
+        },
+        reject: function(error) { throw error; }
+      };
+    },
+
+    listen: function() {
+      if (typeof window === 'undefined') return;
+      var self = feldwerkCanvas;
+      window.addEventListener('keydown', function(event) { self.onKey(event); }, true);
+      var unlock = function() { self.unlockAudio(); };
+      window.addEventListener('keydown', unlock, true);
+      window.addEventListener('pointerdown', unlock, true);
+      window.addEventListener('resize', function() { self.fit(); });
+    },
+
+    onKey: function(event) {
+      if (ABORT) return;
+      var target = event.target;
+      if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA')) return;
+      if (event.metaKey) return;  // the system's and the browser's own shortcuts
+      var named = Array.from(event.key).length !== 1;
+      if (named && !/^(Backspace|Enter|Escape|Tab|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Insert|Delete|F([1-9]|10)|Pause|Cancel)$/.test(event.key)) {
+        return;  // modifiers, dead keys, F11, F12 and the like stay the browser's
+      }
+      event.preventDefault();
+      this.keys.push({
+        key: named ? event.key : '',
+        character: named ? 0 : event.key.codePointAt(0),
+        code: event.code || '',
+        flags: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+               (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
+               (event.repeat ? 16 : 0)
+      });
+      Module['waitingForKey'] = false;
+      this.wakeUp();
+    },
+
+    wakeUp: function() {
+      if (this.timer !== null) clearTimeout(this.timer);
+      this.timer = null;
+      var wake = this.wake;
+      this.wake = null;
+      if (wake) wake();
+    },
+
+    unlockAudio: function() {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      if (!this.audio) {
+        this.audio = new Context();
+        this.gain = this.audio.createGain();
+        this.gain.gain.value = 0.08;
+        this.gain.connect(this.audio.destination);
+      }
+      if (this.audio.state === 'suspended') this.audio.resume();
+      if (this.hertz > 0) this.sound(this.hertz);
+    },
+
+    sound: function(hertz) {
+      this.hertz = hertz;
+      if (!this.audio || this.audio.state !== 'running') return;
+      if (hertz === 0) {
+        if (this.oscillator) this.oscillator.stop();
+        this.oscillator = null;
+        return;
+      }
+      if (!this.oscillator) {
+        this.oscillator = this.audio.createOscillator();
+        this.oscillator.type = 'square';
+        this.oscillator.connect(this.gain);
+        this.oscillator.frequency.value = hertz;
+        this.oscillator.start();
+      } else {
+        this.oscillator.frequency.setValueAtTime(hertz, this.audio.currentTime);
+      }
+    },
+
+    fit: function() {
+      var canvas = this.canvas;
+      if (!canvas) return;
+      var ratio = window.devicePixelRatio || 1;
+      var width = canvas.width;
+      var height = Math.round(width * 3 / 4);
+      var room = canvas.parentElement || document.body;
+      var roomWidth = room.clientWidth || window.innerWidth;
+      // Room below for the page's status lines.
+      var roomHeight = window.innerHeight - (canvas.getBoundingClientRect().top || 0) - 110;
+      var factor = Math.floor(Math.min(roomWidth * ratio / width, roomHeight * ratio / height));
+      if (!(factor >= 1)) factor = 1;
+      canvas.style.width = (width * factor / ratio) + 'px';
+      canvas.style.height = (height * factor / ratio) + 'px';
+    },
+
+    draw: function() {
+      var shown = this.shown;
+      if (!shown || !this.context) return;
+      if (!this.image || this.image.width !== shown.width || this.image.height !== shown.height) {
+        this.image = this.context.createImageData(shown.width, shown.height);
+      }
+      this.image.data.set(HEAPU8.subarray(shown.pointer, shown.pointer + shown.width * shown.height * 4));
+      this.context.putImageData(this.image, 0, 0);
+      this.pending = false;
+      this.drawnThisFrame = true;
+      if (Module['firstFrameTime'] === undefined) Module['firstFrameTime'] = performance.now();
+      this.requestFrame();
+    },
+
+    requestFrame: function() {
+      if (this.frameRequested) return;
+      this.frameRequested = true;
+      var self = this;
+      requestAnimationFrame(function() {
+        self.frameRequested = false;
+        self.drawnThisFrame = false;
+        if (self.pending) self.draw();
+      });
+    }
+  },
+
+  feldwerk_canvas_available__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_available: function() {
+    return typeof document !== 'undefined' && document.getElementById('screen') !== null;
+  },
+
+  feldwerk_canvas_open__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_open: function(width, height) {
+    var canvas = typeof document !== 'undefined' ? document.getElementById('screen') : null;
+    var context = canvas && canvas.getContext ? canvas.getContext('2d', {alpha: false}) : null;
+    if (!context) return 0;
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.imageRendering = 'pixelated';
+    feldwerkCanvas.canvas = canvas;
+    feldwerkCanvas.context = context;
+    feldwerkCanvas.image = null;
+    feldwerkCanvas.fit();
+    return 1;
+  },
+
+  feldwerk_canvas_close__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_close: function() {
+    feldwerkCanvas.shown = null;
+    feldwerkCanvas.pending = false;
+    feldwerkCanvas.context = null;
+  },
+
+  feldwerk_canvas_show__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_show: function(pointer, width, height) {
+    feldwerkCanvas.shown = {pointer: pointer, width: width, height: height};
+    if (feldwerkCanvas.drawnThisFrame) {
+      feldwerkCanvas.pending = true;
+      feldwerkCanvas.requestFrame();
+    } else {
+      feldwerkCanvas.draw();
+    }
+  },
+
+  feldwerk_canvas_draw_now__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_draw_now: function() {
+    if (feldwerkCanvas.pending) feldwerkCanvas.draw();
+  },
+
+  feldwerk_canvas_take_key__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_take_key: function(key, keySize, code, codeSize, character) {
+    var event = feldwerkCanvas.keys.shift();
+    if (!event) return -1;
+    stringToUTF8(event.key, key, keySize);
+    stringToUTF8(event.code, code, codeSize);
+    HEAPU32[character >> 2] = event.character;
+    return event.flags;
+  },
+
+  feldwerk_canvas_wait__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_wait: function(milliseconds, forKey) {
+    // While the program's stack is rewound after a wait, handleSleep must see the call
+    // again to end the rewinding; only a fresh call may return at once for a queued key.
+    if (Asyncify.state === Asyncify.State.Normal) {
+      if (feldwerkCanvas.keys.length > 0) return;
+      // Stays true through the polls of a program that waits for a key in a loop.
+      Module['waitingForKey'] = forKey !== 0;
+    }
+    Asyncify.handleSleep(function(wakeUp) {
+      feldwerkCanvas.wake = wakeUp;
+      if (milliseconds >= 0) {
+        feldwerkCanvas.timer = setTimeout(function() { feldwerkCanvas.wakeUp(); }, milliseconds);
+      }
+    });
+  },
+
+  feldwerk_canvas_tone__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_tone: function(hertz) {
+    feldwerkCanvas.sound(hertz);
+  }
+});

@@ -1,0 +1,87 @@
+// The page side of a feldwerk program in the browser: the settings from the page's
+// address, the program's status for a person (the status line) and for a test driver
+// (window.feldwerk), and what the program writes to standard error.
+//
+//   ?adapter=cga&keys=...&clock=virtual  become FELDWERK_ADAPTER, FELDWERK_KEYS and
+//   FELDWERK_CLOCK; the program checks them as it checks its environment, with the same
+//   messages and exit code. Another name in the address is refused before the program
+//   starts (exit code 2), so a misspelt setting is not silently ignored.
+//
+//   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime }: state is
+//   "running" until the program ends, then "ended" with exitCode 0, 1, 2, 3 or 255;
+//   "failed" (exitCode null) when it stopped on an error of its own or did not load.
+'use strict';
+
+(function() {
+  var settingNames = {adapter: 'FELDWERK_ADAPTER', keys: 'FELDWERK_KEYS', clock: 'FELDWERK_CLOCK'};
+  var endings = {
+    0: 'The program ended normally (exit code 0).',
+    1: 'The graphics could not start (exit code 1).',
+    2: 'A setting or the key script could not be used (exit code 2).',
+    3: 'The key script ran out (exit code 3).',
+    255: 'The program was ended with Ctrl-Break (exit code 255).'
+  };
+
+  var statusLine = document.getElementById('status');
+  var messages = document.getElementById('messages');
+  var status = {state: 'running', exitCode: null};
+
+  window.feldwerk = {
+    get state() { return status.state; },
+    get exitCode() { return status.exitCode; },
+    get waitingForKey() { return status.state === 'running' && !!Module['waitingForKey']; },
+    get firstFrameTime() { return Module['firstFrameTime']; }
+  };
+
+  function say(text) { statusLine.textContent = text; }
+  function tell(line) { messages.textContent += line + '\n'; }
+  function end(state, code, words) {
+    if (status.state !== 'running') return;
+    status.state = state;
+    status.exitCode = code;
+    statusLine.className = 'ended';
+    say(words);
+  }
+
+  var environment = {};
+  var unknown = [];
+  new URLSearchParams(window.location.search).forEach(function(value, name) {
+    if (Object.prototype.hasOwnProperty.call(settingNames, name)) {
+      environment[settingNames[name]] = value;
+    } else {
+      unknown.push(name);
+    }
+  });
+
+  var Module = window.Module = {
+    canvas: document.getElementById('screen'),
+    arguments: [],
+    preRun: [function() {
+      for (var name in environment) Module.ENV[name] = environment[name];
+    }],
+    onRuntimeInitialized: function() { say('Running.'); document.getElementById('screen').focus(); },
+    print: function(text) { console.log(text); },
+    printErr: function(text) { console.warn(text); tell(text); },
+    onExit: function(code) {
+      end('ended', code, endings[code] || 'The program ended with exit code ' + code + '.');
+    },
+    onAbort: function(what) {
+      end('failed', null, 'The program stopped on an error: ' + what);
+    }
+  };
+
+  if (unknown.length > 0) {
+    // The program loads but does not start.
+    Module.noInitialRun = true;
+    Module.onRuntimeInitialized = function() {};
+    tell('page: unknown setting ' + unknown.map(function(n) { return '"' + n + '"'; }).join(', ') +
+         ' in the address; known: adapter, keys, clock');
+    end('ended', 2, endings[2]);
+  }
+
+  window.addEventListener('error', function(event) {
+    if (event.target && event.target.tagName === 'SCRIPT') {
+      end('failed', null, 'The program could not be loaded: ' + event.target.src);
+    }
+  }, true);
+})();
