@@ -7,7 +7,7 @@
 //   messages and exit code. Another name in the address is refused before the program
 //   starts (exit code 2), so a misspelt setting is not silently ignored.
 //
-//   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime }: state is
+//   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime, toneSounding }: state is
 //   "running" until the program ends, then "ended" with exitCode 0, 1, 2, 3 or 255;
 //   "failed" (exitCode null) when it stopped on an error of its own or did not load.
 'use strict';
@@ -30,7 +30,8 @@
     get state() { return status.state; },
     get exitCode() { return status.exitCode; },
     get waitingForKey() { return status.state === 'running' && !!Module['waitingForKey']; },
-    get firstFrameTime() { return Module['firstFrameTime']; }
+    get firstFrameTime() { return Module['firstFrameTime']; },
+    get toneSounding() { return Module['toneSounding'] || 0; }
   };
 
   function say(text) { statusLine.textContent = text; }
@@ -59,7 +60,7 @@
     preRun: [function() {
       for (var name in environment) Module.ENV[name] = environment[name];
     }],
-    onRuntimeInitialized: function() { say('Running.'); document.getElementById('screen').focus(); },
+    onRuntimeInitialized: function() { say('running'); document.getElementById('screen').focus(); },
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); tell(text); },
     onExit: function(code) {

@@ -2,9 +2,11 @@
 // page's keyboard, the tone, and the waits that give the browser its turn.
 //
 // Keys: every keydown on the page is queued here as KeyboardEvent reports it, from the
-// moment the page runs, and canvas.cpp takes them in when the program looks for keys; a
-// key the program could read is kept from the browser (preventDefault), except while a
-// text field of the page has the focus or the program has ended.
+// moment the page runs, and canvas.cpp takes them in when the program looks for keys
+// (canvas_keyboard.cpp decides what they give). They are kept from the browser
+// (preventDefault), so Tab, Backspace and Ctrl with a letter reach the program, except
+// F11 and F12, keys with Meta, modifiers and dead keys, and all keys while a text field of
+// the page has the focus or once the program has ended.
 // The picture: drawn when shown, unless one was drawn in this animation frame already;
 // then at the next frame, or sooner when the program waits (draw_now).
 // The size: the canvas has the mode's own pixels; CSS scales it to the proportions of a
@@ -14,7 +16,8 @@
 // had a key or a click; until then it stays silent.
 // Status for the page (Module): waitingForKey once the program waits for a key with none
 // queued, until a key comes or it waits for time instead; firstFrameTime, the
-// performance.now() of the first picture drawn.
+// performance.now() of the first picture drawn; toneSounding, the hertz of the square wave
+// that sounds (0: none).
 
 mergeInto(LibraryManager.library, {
   $feldwerkCanvas__postset: 'feldwerkCanvas.listen(); feldwerkCanvas.exitAfterMain();',
@@ -63,11 +66,11 @@ mergeInto(LibraryManager.library, {
       if (ABORT) return;
       var target = event.target;
       if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA')) return;
-      if (event.metaKey) return;  // the system's and the browser's own shortcuts
-      var named = Array.from(event.key).length !== 1;
-      if (named && !/^(Backspace|Enter|Escape|Tab|Arrow(Up|Down|Left|Right)|Home|End|Page(Up|Down)|Insert|Delete|F([1-9]|10)|Pause|Cancel)$/.test(event.key)) {
-        return;  // modifiers, dead keys, F11, F12 and the like stay the browser's
+      if (event.metaKey || /^(F11|F12)$/.test(event.key)) return;
+      if (/^(Shift|Control|Alt|AltGraph|Meta|OS|CapsLock|NumLock|ScrollLock|Dead|Process|Unidentified)$/.test(event.key)) {
+        return;
       }
+      var named = Array.from(event.key).length !== 1;
       event.preventDefault();
       this.keys.push({
         key: named ? event.key : '',
@@ -105,6 +108,7 @@ mergeInto(LibraryManager.library, {
     sound: function(hertz) {
       this.hertz = hertz;
       if (!this.audio || this.audio.state !== 'running') return;
+      Module['toneSounding'] = hertz;
       if (hertz === 0) {
         if (this.oscillator) this.oscillator.stop();
         this.oscillator = null;
@@ -129,8 +133,7 @@ mergeInto(LibraryManager.library, {
       var height = Math.round(width * 3 / 4);
       var room = canvas.parentElement || document.body;
       var roomWidth = room.clientWidth || window.innerWidth;
-      // Room below for the page's status lines.
-      var roomHeight = window.innerHeight - (canvas.getBoundingClientRect().top || 0) - 110;
+      var roomHeight = window.innerHeight - (canvas.getBoundingClientRect().top || 0) - 8;
       var factor = Math.floor(Math.min(roomWidth * ratio / width, roomHeight * ratio / height));
       if (!(factor >= 1)) factor = 1;
       canvas.style.width = (width * factor / ratio) + 'px';

@@ -15,13 +15,15 @@ for a key with every key taken, the session passes when
   - the page ended with the headless exit code, or it waits for a key where the headless
     program, whose script ran out, ended with 3,
   - what the page shows as the program's messages equals the headless standard error,
-  - and the session's own check (the animation's real time, the words of the ending).
+  - and the session's own check (the animation's real time and its 50 Hz tone, the words
+    of the ending).
 --measure reports the page's transfer size and the time from navigation to the first
 drawn screen; --screenshot keeps a picture of the whole page after the rows are filled.
 Exits non-zero when any check fails; what a failed session left stays in DIR.
 """
 import argparse
 import base64
+import gzip
 import os
 import subprocess
 import sys
@@ -59,7 +61,9 @@ SESSIONS = [
     ("no graphics adapter", {"adapter": "none"}, "", 1),
     ("a bad setting", {"clock": "fast"}, "", 2),
     ("a bad key script", {"keys": "{nokey}"}, "", 2),
-    ("the real clock: the animation takes its two seconds", {"clock": "real"}, ESC_ALL, 0),
+    ("an unknown setting in the address", {"adaptor": "cga"}, "", 2),
+    ("the real clock: the animation takes its two seconds and beeps", {"clock": "real"},
+     ESC_ALL, 0),
 ]
 SETTINGS = {"adapter": "FELDWERK_ADAPTER", "keys": "FELDWERK_KEYS", "clock": "FELDWERK_CLOCK"}
 ENDINGS = {0: "ended normally", 1: "graphics could not start", 2: "could not be used",
@@ -103,6 +107,11 @@ def page_run(browser, address, settings, typed):
                       "undefined || window.feldwerk.state !== 'running')", SESSION_TIMEOUT)
         for event in key_events.events(typed):
             page.send("Input.dispatchKeyEvent", event)
+        tone = None
+        if settings.get("clock") == "real" and typed:
+            # The keys were typed during the animation, so the page may sound its beeps.
+            tone = page.wait_for("window.feldwerk.toneSounding || window.feldwerk.state !== "
+                                 "'running' && -1", 5)
         page.wait_for("window.feldwerk.state !== 'running' || window.feldwerk.waitingForKey",
                       SESSION_TIMEOUT)
         state = page.evaluate("[window.feldwerk.state, window.feldwerk.exitCode, "
@@ -110,7 +119,7 @@ def page_run(browser, address, settings, typed):
                               "document.getElementById('messages').textContent, "
                               "window.feldwerk.firstFrameTime, performance.now()]")
         width, height, rgb = page.evaluate(CANVAS_RGB)
-        return state, (width, height, base64.b64decode(rgb))
+        return state, (width, height, base64.b64decode(rgb)), tone
     finally:
         page.close()
 
@@ -126,10 +135,16 @@ def run_session(browser, address, native_run, out, session):
     name, settings, typed, expected = session
     folder = os.path.join(out, name.replace(" ", "-").replace(":", ""))
     os.makedirs(folder, exist_ok=True)
-    code, errors, snapshot = headless_run(native_run, settings, typed, folder)
-    (state, exit_code, status, messages, first_frame, now), canvas = page_run(
+    (state, exit_code, status, messages, first_frame, now), canvas, tone = page_run(
         browser, address, settings, typed)
     problems = []
+    unknown = [name for name in settings if name not in SETTINGS]
+    if unknown:  # the page refuses it before the program starts: nothing to compare
+        if state != "ended" or exit_code != expected or unknown[0] not in messages:
+            problems.append("the page is %s with exit code %s and says %r"
+                            % (state, exit_code, messages))
+        return problems
+    code, errors, snapshot = headless_run(native_run, settings, typed, folder)
     want = 3 if expected is None else expected
     if code != want:
         problems.append("the headless program ended with %d, not %d" % (code, want))
@@ -154,28 +169,45 @@ def run_session(browser, address, native_run, out, session):
     if settings.get("clock") == "real" and now - first_frame < 2000:
         problems.append("the program ended %.0f ms after its first picture: the animation "
                         "alone takes 2000" % (now - first_frame))
+    if tone is not None and tone != 50:
+        problems.append("the animation's tone sounded at %s Hz, not 50" % tone)
     return problems
 
 
-def measure(browser, address):
-    page = browser.new_page(800, 700)
-    try:
-        page.send("Network.enable")
-        page.send("Network.setCacheDisabled", {"cacheDisabled": True})
-        browser.events.clear()
-        page.send("Page.navigate", {"url": address + "index.html"})
-        first = page.wait_for("window.feldwerk && window.feldwerk.firstFrameTime", SESSION_TIMEOUT)
-        page.wait_for("window.feldwerk.waitingForKey", SESSION_TIMEOUT)
-        size = sum(e["params"]["encodedDataLength"] for e in browser.events
-                   if e.get("method") == "Network.loadingFinished")
-        files = len([e for e in browser.events if e.get("method") == "Network.loadingFinished"])
-        return size, files, first
-    finally:
-        page.close()
+def measure(browser, address, web_run, runs=5):
+    """Bytes transferred for the page (all its files, uncached), the same compressed as a
+    web server would send them (gzip), and the median time from navigation to the first
+    drawn screen over runs loads."""
+    times, size, files = [], 0, []
+    for _ in range(runs):
+        page = browser.new_page(800, 700)
+        try:
+            page.send("Network.enable")
+            page.send("Network.setCacheDisabled", {"cacheDisabled": True})
+            browser.events.clear()
+            page.send("Page.navigate", {"url": address + "index.html"})
+            times.append(page.wait_for("window.feldwerk && window.feldwerk.firstFrameTime",
+                                       SESSION_TIMEOUT))
+            page.wait_for("window.feldwerk.waitingForKey", SESSION_TIMEOUT)
+            finished = [e["params"] for e in browser.events
+                        if e.get("method") == "Network.loadingFinished"]
+            size = sum(f["encodedDataLength"] for f in finished)
+            urls = {e["params"]["requestId"]: e["params"]["response"]["url"]
+                    for e in browser.events if e.get("method") == "Network.responseReceived"}
+            files = [urls[f["requestId"]].rsplit("/", 1)[-1] for f in finished
+                     if f["requestId"] in urls]
+        finally:
+            page.close()
+    packed = 0
+    for name in files:
+        with open(os.path.join(web_run, name or "index.html"), "rb") as f:
+            packed += len(gzip.compress(f.read(), 9))
+    times.sort()
+    return size, packed, files, times[len(times) // 2], times
 
 
 def screenshot(browser, address, path):
-    page = browser.new_page(700, 640)
+    page = browser.new_page(700, 610)
     try:
         page.send("Page.navigate", {"url": address + "index.html?clock=virtual"})
         page.wait_for("window.feldwerk && window.feldwerk.firstFrameTime", SESSION_TIMEOUT)
@@ -229,9 +261,11 @@ def main():
             else:
                 print("pass %s (%.1f s)" % (session[0], took), flush=True)
         if args.measure:
-            size, files, first = measure(browser, address)
-            print("page: %d bytes transferred in %d files; first screen drawn %.0f ms after "
-                  "navigation" % (size, files, first), flush=True)
+            size, packed, files, first, times = measure(browser, address, web_run)
+            print("page: %d bytes transferred in %d files (%s), %d gzipped; first screen drawn "
+                  "%.0f ms after navigation (median of %s)"
+                  % (size, len(files), " ".join(files), packed, first,
+                     " ".join("%.0f" % t for t in times)), flush=True)
         if args.screenshot:
             screenshot(browser, address, args.screenshot)
             print("screenshot: " + args.screenshot, flush=True)
