@@ -34,7 +34,8 @@ prefix="$root/$out/install"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 echo "package: only public headers installed, each on its own" >&2
-diff <(cd include && find feldwerk -name '*.h' | sort) \
+# All but the canvas display's, which only the web build has (and it installs nothing).
+diff <(cd include && find feldwerk -name '*.h' ! -name canvas.h | sort) \
      <(cd "$prefix/include" && find feldwerk -name '*.h' | sort) ||
   fail "the installed headers differ from include/feldwerk/"
 for header in $(cd "$prefix/include" && find feldwerk -name '*.h' | sort); do

@@ -25,6 +25,7 @@ import argparse
 import base64
 import gzip
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -241,6 +242,8 @@ def main():
             sys.exit("browser tests: %s is not built" % path)
     os.makedirs(out, exist_ok=True)
 
+    # A run stopped from outside (timeout, Ctrl-C) still ends the browser it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("browser tests: stopped"))
     server, address = serve.start(web_run)
     browser = devtools.Browser(args.chromium)
     failed = 0

@@ -24,6 +24,8 @@ class Browser:
     FLAGS = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
              "--disable-background-networking", "--disable-component-update",
              "--disable-sync", "--remote-debugging-pipe",
+             # Containers often give /dev/shm too little room for the renderer.
+             "--disable-dev-shm-usage",
              # A page in the background must still get its frames and timers.
              "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
              "--disable-backgrounding-occluded-windows", "--mute-audio"]
