@@ -174,6 +174,7 @@ const DomCase kDomCases[] = {
     {"CtrlPause", named("Pause", "Pause", kCtrl), {kBreak}},
     {"CtrlPauseReportedAsCancel", named("Cancel", "Pause", kCtrl), {kBreak}},
     {"CtrlPauseRepeated", named("Pause", "Pause", kCtrl | kRepeat), {}},
+    {"CtrlPauseWithAltGraph", named("Pause", "Pause", kCtrl | kAlt | kAltGraph), {kBreak}},
     {"PauseAlone", named("Pause", "Pause"), {}},
     {"Modifier", named("Shift", "ShiftLeft", kShift), {}},
     {"DeadKey", named("Dead", "Equal"), {}},

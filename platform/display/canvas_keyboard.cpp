@@ -74,6 +74,8 @@ bool QueueDomKey(const DomKeyEvent& event, KeyQueue& keys) {
     for (const NamedKey& named : kNamedKeys) {
       if (event.key != named.name) continue;
       press.key = named.key;
+      // Ctrl-Break counts with AltGr held too: no character is typed with Pause.
+      if (press.key == PcKey::Pause) press.ctrl = event.ctrl;
       return QueuePcKey(press, keys);
     }
     return false;

@@ -13,7 +13,8 @@
 //   Ctrl with a letter                                     1..26
 //   Ctrl with Pause/Break (not repeated)                   Ctrl-Break
 // Ctrl and Alt count only alone (the display decides what counts as held: AltGr types
-// characters). Characters themselves are the display's text, not keys of this table.
+// characters), except that Ctrl with Pause is Ctrl-Break whatever else is held.
+// Characters themselves are the display's text, not keys of this table.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,7 @@ struct PcKeyPress {
   PcKey key;
   char letter = 0;  // 'a'..'z' for PcKey::Letter
   bool shift = false;
-  bool ctrl = false;  // Ctrl alone (without Alt)
+  bool ctrl = false;  // Ctrl alone (without Alt); with Pause, Ctrl at all
   bool alt = false;   // Alt alone (without Ctrl)
   bool repeat = false;
 };

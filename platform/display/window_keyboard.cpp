@@ -3,15 +3,16 @@
 // Characters come from the window system's text input, so the keyboard layout, dead keys
 // and input methods all work: each character is delivered as its code page 437 code (ä
 // 132, ß 225), and one without a code there is dropped. The keys that type no character
-// are delivered from the key press with the PC keyboard's codes (pc_keyboard.h, the table
-// the browser canvas shares); keypad Enter is Enter, and the keypad's keys give the
-// navigation keys when they type no digit (NumLock off). Whether a keypad key typed a digit or
-// stands for a navigation key is told by the text that follows its press in the same batch of
-// events, not by the NumLock state SDL keeps, which can differ from the window system's (a lock set
-// by a program, not by the key). Key repeat arrives as repeated presses and is delivered like them.
-// Alt and Ctrl count only alone: AltGr (reported as Ctrl+Alt by some systems, as a mode key by
-// others) types characters. The letter of Alt or Ctrl with a letter is the one the layout puts on
-// the key; its scan code is that of the letter's key on the PC keyboard. Other keys are ignored.
+// are delivered from the key press with the PC keyboard's codes (pc_keyboard.h, the
+// table the browser canvas shares); keypad Enter is Enter, and the keypad's keys give the
+// navigation keys when they type no digit (NumLock off). Whether a keypad key typed a
+// digit or stands for a navigation key is told by the text that follows its press in the
+// same batch of events, not by the NumLock state SDL keeps, which can differ from the
+// window system's (a lock set by a program, not by the key). Key repeat arrives as
+// repeated presses and is delivered like them. Alt and Ctrl count only alone: AltGr
+// (reported as Ctrl+Alt by some systems, as a mode key by others) types characters. The
+// letter of Alt or Ctrl with a letter is the one the layout puts on the key; its scan code
+// is that of the letter's key on the PC keyboard. Other keys are ignored.
 //
 // Relies on SDL2's keyboard events, the PC keyboard's table and UnicodeToCp437.
 #include "platform/display/window_keyboard.h"
