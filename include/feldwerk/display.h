@@ -1,10 +1,11 @@
 // The display layer: where the pixels go and the keys come from.
 //
 // Every display stands behind one small table of functions (DisplayDriver): the headless
-// one, built in; the window (SDL2, <feldwerk/window.h>, library feldwerk::window); and any a
+// one, built in; the window (SDL2, <feldwerk/window.h>, library feldwerk::window); in the
+// web build the browser canvas (<feldwerk/canvas.h>, library feldwerk::canvas); and any a
 // program registers. The platform settings choose one at start-up:
 //
-//   FELDWERK_DISPLAY   the name of a registered display (headless, window, ...); default:
+//   FELDWERK_DISPLAY   the name of a registered display (headless, window, canvas, ...); default:
 //                      the first registered display that is available here, otherwise
 //                      headless
 //   FELDWERK_ADAPTER   vga (default) | ega | cga | herc | none: what detection finds
