@@ -180,24 +180,24 @@ void drawFrame(std::string_view bigText = {}) {
 
 // Keys for the fields, as a PC keyboard delivers them: characters as their code, the
 // cursor keys as 0 and the scan code, Ctrl+Pause as Ctrl-Break. Only ASCII characters:
-// a host that wants more translates its text input to code page 437.
-constexpr std::uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+// a host that wants more translates its text input to code page 437. The scan codes are
+// named in <feldwerk/keys.h>.
 
 void forwardKey(const SDL_KeyboardEvent& key, KeyQueue& keys) {
   const std::size_t before = keys.size();
   switch (key.keysym.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      keys.pushChar(13);
+      keys.pushChar(kCharEnter);
       break;
     case SDLK_BACKSPACE:
-      keys.pushChar(8);
+      keys.pushChar(kCharBackspace);
       break;
     case SDLK_ESCAPE:
-      keys.pushChar(27);
+      keys.pushChar(kCharEscape);
       break;
     case SDLK_TAB:
-      keys.pushChar(9);
+      keys.pushChar(kCharTab);
       break;
     case SDLK_UP:
       keys.pushExtended(kScanUp);
