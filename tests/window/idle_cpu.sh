@@ -3,8 +3,10 @@
 # twice: while the first field waits, and at the final wait (after every row has been
 # typed through, the program waits for a key before it ends). Each figure is the
 # program's user and system time, all its threads (from /proc/PID/stat), over a span of
-# seconds, as a share of one core. A measurement, not a test: it prints the figures and
-# fails only when it cannot measure.
+# seconds, as a share of one core. Then, for comparison, the same for a process that does
+# nothing but wake every 16 ms (frame_waker.c): what the machine charges for a frame's
+# wake-up alone. A measurement, not a test: it prints the figures and fails only when it
+# cannot measure.
 #
 # Usage: tests/window/idle_cpu.sh BUILD-DIR [SECONDS]   (default 10 seconds)
 set -euo pipefail
@@ -68,3 +70,16 @@ difference=$(window_wait_picture "$work/headless-final.png" 20 "$work/shot.png")
 [ "$difference" = 0 ] || window_die "the window never showed the final wait ($difference)"
 
 measure "at the final wait"
+
+# For comparison: a process that does nothing but wake once per frame, as the test program
+# waiting in a field does at the least.
+cc -O1 -o "$work/frame_waker" "$here/frame_waker.c" || window_die "cannot build frame_waker"
+kill "$WINDOW_DEMO_PID"
+wait "$WINDOW_DEMO_PID" 2>/dev/null || true
+"$work/frame_waker" &
+WINDOW_DEMO_PID=$!
+sleep 1
+measure "for the wake-ups alone (a process that only wakes every 16 ms)"
+kill "$WINDOW_DEMO_PID"
+wait "$WINDOW_DEMO_PID" 2>/dev/null || true
+WINDOW_DEMO_PID=""

@@ -132,9 +132,11 @@ int main(int argc, char** argv) {
   }
 
   qsort(latencies, (size_t)count, sizeof *latencies, compareDoubles);
-  printf("repaint after a key: median %.2f ms, 90th percentile %.2f ms, largest %.2f ms (%d presses)\n",
-         latencies[count / 2], latencies[(count * 9) / 10 < count ? (count * 9) / 10 : count - 1],
-         latencies[count - 1], count);
+  printf(
+      "repaint after a key: median %.2f ms, 90th percentile %.2f ms, largest %.2f ms (%d "
+      "presses)\n",
+      latencies[count / 2], latencies[(count * 9) / 10 < count ? (count * 9) / 10 : count - 1],
+      latencies[count - 1], count);
   XDamageDestroy(display, damage);
   XCloseDisplay(display);
   return 0;
