@@ -1,6 +1,7 @@
 // The window display in a real window: which window systems count, the keys a window
-// system's key events become, keys typed during a wait, Ctrl-Break during a read, the
-// tone's wave, and a silent tone without a sound device.
+// system's key events become, keys typed during a wait, a wait for keys that ends with the
+// key, Ctrl-Break during a read, the tone's wave, the sound device released in silence, and
+// a silent tone without a sound device.
 //
 // The availability and wave tests run anywhere. The others need an X server of their own, into
 // which they type with xdotool; tests/window/run.sh starts one (a virtual one) and sets
@@ -216,6 +217,27 @@ TEST(WindowTone, SilentWhereNoWaveCanSound) {
   }
 }
 
+TEST(WindowTone, ASilentSpeakerReleasesTheDeviceAfterASecondAndTheNextToneOpensIt) {
+  // An open device keeps SDL's audio thread waking for every buffer, so a program that
+  // waits in silence closes it; pauses between tones keep it.
+  ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
+  window_tone::set(440);
+  ASSERT_TRUE(window_tone::deviceOpen()) << "the dummy sound device did not open";
+  window_tone::rest();
+  EXPECT_TRUE(window_tone::deviceOpen()) << "closed while it sounds";
+  window_tone::set(0);
+  window_tone::rest();
+  EXPECT_TRUE(window_tone::deviceOpen()) << "closed at once after the tone";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  window_tone::set(0);  // silence again: not a new start of the silence
+  window_tone::rest();
+  EXPECT_FALSE(window_tone::deviceOpen()) << "still open after a second of silence";
+  window_tone::set(50);
+  EXPECT_TRUE(window_tone::deviceOpen()) << "not opened again by the next tone";
+  window_tone::shutdown();
+  EXPECT_FALSE(window_tone::deviceOpen());
+}
+
 // -------------------------------------------------------------------------------------
 // In a window of a virtual X server.
 
@@ -281,6 +303,20 @@ TEST_F(WindowDisplay, KeysTypedDuringAWaitAreQueuedAndTheWaitLastsItsTime) {
   const auto& entries = display::keys().entries();
   EXPECT_EQ(std::vector<std::int16_t>(entries.begin(), entries.end()),
             (std::vector<std::int16_t>{'k', 13}));
+}
+
+TEST_F(WindowDisplay, AWaitForKeysEndsWhenAKeyComesNotWhenItsTimeIsUp) {
+  // A key typed 0.2 s into a wait of 5 s: the wait ends with it (the window system's wait
+  // returns on the event); a display that waited out its time would take 5 s.
+  std::system("(sleep 0.2; xdotool key m) &");
+  const Clock::time_point start = Clock::now();
+  EXPECT_TRUE(display::waitForKeys(5000));
+  const auto waited = Clock::now() - start;
+  EXPECT_GE(waited, std::chrono::milliseconds(200));
+  EXPECT_LT(waited, std::chrono::milliseconds(2500));
+  const auto& entries = display::keys().entries();
+  EXPECT_EQ(std::vector<std::int16_t>(entries.begin(), entries.end()),
+            (std::vector<std::int16_t>{'m'}));
 }
 
 TEST_F(WindowDisplay, ToneNeitherFailsNorHoldsUpTheWaitsWithoutASoundDevice) {

@@ -35,8 +35,11 @@ namespace feldwerk {
 void InitConsole();
 
 // True when a key is waiting, the second half of an extended key and a Ctrl-Break
-// included; removes nothing. With the queue empty a window may wait up to a millisecond
-// for an event first, so a polling loop does not spin the processor.
+// included; removes nothing. With the queue empty a window waits for a key first, but
+// returns the moment one comes: 1 ms at the first call, each further call in a row that
+// finds none twice as long, up to 16 ms (one frame of a 60 Hz display), and 1 ms again once
+// the program does anything else (draws, reads a key, waits, sounds). So a polling loop
+// neither spins the processor nor misses its own next frame.
 bool KeyWaiting();
 // Waits for a key as long as needed (showing the screen first), removes it and returns its
 // character; for an extended key 0, and the next call returns its scan code at once.

@@ -167,6 +167,11 @@ void present() {
   if (s.screen != nullptr) s.settings.driver->present(*s.screen);
 }
 
+bool screenChanged() {
+  const DisplayState& s = state();
+  return s.screen != nullptr && s.screen->dirty;
+}
+
 KeyQueue& keys() {
   return state().keys;
 }

@@ -17,6 +17,8 @@ void close();  // writes the snapshot if asked for, silences the tone, closes th
 bool isOpen();
 // Shows the screen if it changed (the display itself limits this to once per refresh).
 void present();
+// Whether the screen was drawn on since the display last showed it.
+bool screenChanged();
 
 // Keys: the queue, filled by the key script and by pump.
 KeyQueue& keys();

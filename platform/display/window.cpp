@@ -14,12 +14,12 @@
 // key the picture therefore appears within one refresh, and a program that repaints
 // faster than the display shows no more frames than it can.
 //
-// Waiting: sleepMs, and pump when asked to wait as long as needed, block in the window
-// system's event wait, bounded by the time left and by the next picture due. A short pump
-// is a poll (KeyWaiting calls it in a loop while a field waits): it looks at the events at
-// most every 4 ms and sleeps out the rest of its time, since asking SDL a thousand times a
-// second would cost more processor time than all the waiting saves. So a program that
-// waits uses almost no processor time, and a key is taken in within 4 ms. Keys go into
+// Waiting: sleepMs and pump block in the window system's event wait (SDL_WaitEventTimeout,
+// which on X11 and Wayland sleeps in poll() on the connection), bounded by the time left
+// and by the next picture due; pump returns as soon as a key has come, sleepMs when its
+// time is up. Nothing runs while nothing happens, and a key is taken in the moment the
+// window system delivers it. How long a poll may wait is the caller's choice: KeyWaiting
+// lets each poll that finds nothing wait longer, up to a frame (console.cpp). Keys go into
 // the queue as they come (window_keyboard.cpp), during sleeps too. Closing the window is
 // reported (DisplayStatus::Closed) by the pump or sleep that sees it, which returns at once;
 // the display layer then ends the program. A lost connection to the window system is
@@ -42,7 +42,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <feldwerk/window.h>
@@ -61,11 +60,6 @@ constexpr const char* kTitle = "feldwerk";
 // adds around the window's inside.
 constexpr int kFrameAllowanceX = 32;
 constexpr int kFrameAllowanceY = 64;
-// How often a program that polls for keys (KeyWaiting in a loop, a thousand times a second)
-// has the window system asked for events. Each asking costs SDL some 15 to 25 microseconds
-// of processor time; looking at most every few milliseconds keeps a waiting program near
-// idle, and a key is still taken in long before the next refresh shows its effect.
-constexpr auto kLookInterval = std::chrono::milliseconds(4);
 // Refresh rate assumed when the desktop does not tell one (or tells an unlikely one).
 constexpr int kDefaultRefreshHz = 60;
 
@@ -81,9 +75,8 @@ struct WindowState {
   Clock::duration refresh{};
   Clock::time_point lastShown{};
   bool shownOnce = false;
-  bool redraw = false;           // the window lost its contents (exposed, resized)
-  Clock::time_point nextLook{};  // a poll before this time does not look at the events
-  bool closed = false;           // the window was closed; reported until it is opened again
+  bool redraw = false;  // the window lost its contents (exposed, resized)
+  bool closed = false;  // the window was closed; reported until it is opened again
   WindowKeyboard keyboard;
 };
 
@@ -261,6 +254,7 @@ void takeEvent(const SDL_Event& event, KeyQueue& keys) {
 // Waits up to waitMs (0: not at all, < 0: as long as needed) for an event, then takes in
 // every pending one.
 void takeEvents(KeyQueue& keys, int waitMs) {
+  if (waitMs != 0) window_tone::rest();
   SDL_Event event;
   bool got = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
   while (got) {
@@ -372,28 +366,19 @@ void windowPresent(Framebuffer& fb) {
 
 DisplayStatus windowPump(KeyQueue& keys, int timeoutMs) {
   showIfDue();
-  if (timeoutMs < 0) {
-    // Waiting as long as needed: block in the window system's wait until a key comes.
-    while (keys.empty() && status() == DisplayStatus::Running) {
-      takeEvents(keys, millisecondsUntil(Clock::time_point::max(), Clock::now()));
-      showIfDue();
-    }
-    return status();
-  }
-  // A poll, as KeyWaiting makes it a thousand times a second while a field waits: look at
-  // the window's events at most every kLookInterval, and wait out the poll's time plainly.
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
-  if (start >= gState.nextLook) {
-    takeEvents(keys, 0);
-    gState.nextLook = start + kLookInterval;
+  Clock::time_point now = Clock::now();
+  const Clock::time_point deadline =
+      timeoutMs < 0 ? Clock::time_point::max() : now + std::chrono::milliseconds(timeoutMs);
+  // Events are taken in at least once; with keys already queued, or the window closed or
+  // lost, there is nothing to wait for. Other events (the window exposed, resized) do not
+  // end the wait.
+  for (;;) {
+    const bool wait = keys.empty() && status() == DisplayStatus::Running;
+    takeEvents(keys, wait ? millisecondsUntil(deadline, now) : 0);
     showIfDue();
+    now = Clock::now();
+    if (!keys.empty() || status() != DisplayStatus::Running || now >= deadline) return status();
   }
-  while (keys.empty() && status() == DisplayStatus::Running && Clock::now() < deadline) {
-    std::this_thread::sleep_until(showPending() ? std::min(deadline, nextShowDue()) : deadline);
-    showIfDue();
-  }
-  return status();
 }
 
 void windowTone(unsigned hertz) {

@@ -5,8 +5,12 @@
 // mono, at the rate the device prefers. The frequency travels to the audio thread through
 // an atomic, so a change of tone takes effect within one buffer (about 10 ms). Frequencies
 // at or above half the sample rate cannot be sampled and are silent. The device is opened
-// once, at the first tone, and an open that failed is not tried again until the window
-// closes: a program without a sound device stays silent and fast.
+// at the first tone, and an open that failed is not tried again until the window closes:
+// a program without a sound device stays silent and fast. An open device keeps SDL's audio
+// thread waking for every buffer, silence or not (a hundred times a second), so the
+// window's waits close it once the speaker has been silent for a second (rest); the next
+// tone opens it again, at the cost of one open. Pauses between the tones of a melody or
+// an animation are far shorter.
 //
 // The sound libraries SDL tries in turn write their complaints to standard error when a
 // machine has no sound device (ALSA: a dozen lines). Those lines say nothing the program's
@@ -21,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 
@@ -30,6 +35,7 @@ namespace {
 constexpr std::int16_t kAmplitude = 6000;  // of 32767: clearly audible, not harsh
 constexpr int kPreferredRate = 48000;
 constexpr int kBufferSamples = 512;
+constexpr auto kRestAfter = std::chrono::seconds(1);
 
 enum class DeviceState { Closed, Open, Failed };
 
@@ -37,7 +43,8 @@ std::atomic<unsigned> gHertz{0};
 DeviceState gState = DeviceState::Closed;
 SDL_AudioDeviceID gDevice = 0;
 unsigned gRate = kPreferredRate;
-std::uint32_t gPhase = 0;  // see fillSquareWave; audio thread only
+std::uint32_t gPhase = 0;                              // see fillSquareWave; audio thread only
+std::chrono::steady_clock::time_point gSilentSince{};  // the last change to silence
 
 void audioCallback(void*, Uint8* stream, int bytes) {
   const std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
@@ -92,6 +99,12 @@ bool openDevice() {
   return true;
 }
 
+void closeDevice() {
+  SDL_CloseAudioDevice(gDevice);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  gDevice = 0;
+}
+
 }  // namespace
 
 void fillSquareWave(std::span<std::int16_t> samples, unsigned hertz, unsigned rate,
@@ -110,19 +123,30 @@ void fillSquareWave(std::span<std::int16_t> samples, unsigned hertz, unsigned ra
 }
 
 void set(unsigned hertz) {
-  gHertz.store(hertz, std::memory_order_relaxed);
-  if (hertz == 0 || gState != DeviceState::Closed) return;
+  const unsigned before = gHertz.exchange(hertz, std::memory_order_relaxed);
+  if (hertz == 0) {
+    if (before != 0) gSilentSince = std::chrono::steady_clock::now();
+    return;
+  }
+  if (gState != DeviceState::Closed) return;
   gState = openDevice() ? DeviceState::Open : DeviceState::Failed;
+}
+
+void rest() {
+  if (gState != DeviceState::Open || gHertz.load(std::memory_order_relaxed) != 0) return;
+  if (std::chrono::steady_clock::now() - gSilentSince < kRestAfter) return;
+  closeDevice();
+  gState = DeviceState::Closed;
 }
 
 void shutdown() {
   gHertz.store(0, std::memory_order_relaxed);
-  if (gState == DeviceState::Open) {
-    SDL_CloseAudioDevice(gDevice);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    gDevice = 0;
-  }
+  if (gState == DeviceState::Open) closeDevice();
   gState = DeviceState::Closed;
+}
+
+bool deviceOpen() {
+  return gState == DeviceState::Open;
 }
 
 }  // namespace feldwerk::window_tone

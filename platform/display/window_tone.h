@@ -11,8 +11,13 @@ namespace feldwerk::window_tone {
 
 // Sounds a square wave of hertz from now on; 0 silences it.
 void set(unsigned hertz);
+// For the window's waits: releases the sound device when the speaker has been silent for
+// a second, so that its thread stops waking; the next tone opens it again.
+void rest();
 // Silences the tone and releases the sound device.
 void shutdown();
+// Whether the sound device is open (for the tests).
+bool deviceOpen();
 
 // The wave itself: fills samples with a square wave of hertz at rate samples per second,
 // going on from phase, so that buffer after buffer make one even wave. phase is the
