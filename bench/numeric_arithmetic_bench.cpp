@@ -1,8 +1,12 @@
-// Real6 arithmetic beside the double operations a C++ programmer would use instead, on one
-// table of varied operands: Add against +, Multiply against *, Ln against std::log and Exp
-// against std::exp. Each iteration runs the whole table.
+// Real6 arithmetic beside what a C++ programmer would use instead, on one table of varied
+// operands: Add and Multiply against + and * of a hardware double and of two software floats
+// (Boost.Multiprecision's cpp_bin_float with the same 40-bit significand and expression
+// templates off, and GCC's __float128 from libgcc), Ln against std::log and Exp against
+// std::exp. Every peer sees the same values in the same loop, each result consumed by
+// DoNotOptimize. Each iteration runs the whole table.
 #include <benchmark/benchmark.h>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -14,9 +18,17 @@ namespace {
 
 constexpr int kTableSize = 1024;
 
+// Round to nearest on a 40-bit significand, as Real6; the exponent range is wider.
+using Boost40 = boost::multiprecision::number<
+    boost::multiprecision::cpp_bin_float<40, boost::multiprecision::backends::digit_base_2>,
+    boost::multiprecision::et_off>;
+__extension__ typedef __float128 Float128;
+
 struct Operands {
   std::vector<Real6> x, y;
   std::vector<double> dx, dy;
+  std::vector<Boost40> bx, by;
+  std::vector<Float128> qx, qy;
 };
 
 double toDouble(Real6 r) {
@@ -53,6 +65,9 @@ const Operands& arithmeticOperands() {
     }
     for (Real6 r : t.x) t.dx.push_back(toDouble(r));
     for (Real6 r : t.y) t.dy.push_back(toDouble(r));
+    // Every Real6 is exactly a double, and so exactly a value of both software floats.
+    for (double d : t.dx) t.bx.emplace_back(d), t.qx.push_back(d);
+    for (double d : t.dy) t.by.emplace_back(d), t.qy.push_back(d);
     return t;
   }();
   return table;
@@ -88,6 +103,18 @@ void Add_Double(benchmark::State& state) {
     for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.dx[i] + t.dy[i]);
   state.SetItemsProcessed(state.iterations() * kTableSize);
 }
+void Add_Boost40(benchmark::State& state) {
+  const auto& t = arithmeticOperands();
+  for (auto _ : state)
+    for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.bx[i] + t.by[i]);
+  state.SetItemsProcessed(state.iterations() * kTableSize);
+}
+void Add_Float128(benchmark::State& state) {
+  const auto& t = arithmeticOperands();
+  for (auto _ : state)
+    for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.qx[i] + t.qy[i]);
+  state.SetItemsProcessed(state.iterations() * kTableSize);
+}
 void Multiply_Ours(benchmark::State& state) {
   const auto& t = arithmeticOperands();
   for (auto _ : state)
@@ -98,6 +125,18 @@ void Multiply_Double(benchmark::State& state) {
   const auto& t = arithmeticOperands();
   for (auto _ : state)
     for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.dx[i] * t.dy[i]);
+  state.SetItemsProcessed(state.iterations() * kTableSize);
+}
+void Multiply_Boost40(benchmark::State& state) {
+  const auto& t = arithmeticOperands();
+  for (auto _ : state)
+    for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.bx[i] * t.by[i]);
+  state.SetItemsProcessed(state.iterations() * kTableSize);
+}
+void Multiply_Float128(benchmark::State& state) {
+  const auto& t = arithmeticOperands();
+  for (auto _ : state)
+    for (int i = 0; i < kTableSize; ++i) benchmark::DoNotOptimize(t.qx[i] * t.qy[i]);
   state.SetItemsProcessed(state.iterations() * kTableSize);
 }
 void Ln_Ours(benchmark::State& state) {
@@ -126,8 +165,12 @@ void Exp_StdExp(benchmark::State& state) {
 }
 BENCHMARK(Add_Ours);
 BENCHMARK(Add_Double);
+BENCHMARK(Add_Boost40);
+BENCHMARK(Add_Float128);
 BENCHMARK(Multiply_Ours);
 BENCHMARK(Multiply_Double);
+BENCHMARK(Multiply_Boost40);
+BENCHMARK(Multiply_Float128);
 BENCHMARK(Ln_Ours);
 BENCHMARK(Ln_StdLog);
 BENCHMARK(Exp_Ours);
