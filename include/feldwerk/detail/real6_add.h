@@ -1,11 +1,17 @@
 // Addition of two Real6 values, rounded to nearest with ties to even.
 //
-// Both significands are widened to 64 bits (23 bits below the last fraction bit and room
-// for the carry); the smaller operand is shifted into place and whatever falls off its end
-// is kept as a sticky bit. An alignment of 23 bits or less loses nothing, so cancellation
-// of any depth is exact; a longer one can cancel at most one leading bit, and the guard
-// bits plus the sticky bit round exactly. The result is therefore the exact sum rounded
-// once: within half a step of its own last bit.
+// Both significands are widened to 64 bits (22 bits below the last fraction bit and two
+// above the leading one, room for the carry and for rounding without overflow); the
+// smaller operand is shifted into place and whatever falls off its end is kept as a sticky
+// bit. An alignment of 22 bits or less loses nothing, so cancellation of any depth is
+// exact; a longer one can cancel at most one leading bit, and the guard bits plus the
+// sticky bit round exactly (the sticky bit keeps the inexact sum odd, off every half-way
+// point). The result is therefore the exact sum rounded once: within half a step of its
+// own last bit.
+//
+// The common path has no branch on the data (which operand is larger, and by how much, is
+// as unpredictable as the operands): only zeros and results outside the exponent range
+// leave it.
 #pragma once
 
 #include <bit>
@@ -20,41 +26,56 @@ namespace real6_detail {
 
 // x + y from and to words (resultWord).
 inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
-  if (exponentOf(wy) == 0) return resultWord(exponentOf(wx) == 0 ? 0 : wx);
-  if (exponentOf(wx) == 0) return resultWord(wy);
+  if (exponentOf(wy) == 0) [[unlikely]]
+    return resultWord(exponentOf(wx) == 0 ? 0 : wx);
+  if (exponentOf(wx) == 0) [[unlikely]]
+    return resultWord(wy);
 
-  // Order by magnitude (exponent byte, then fraction), without a branch: which operand
-  // is larger is as unpredictable as the data. Rotating the word brings the exponent byte
-  // above the fraction; the sign, now just above the fraction, is cleared.
+  // Order by magnitude (exponent byte, then fraction). Rotating the word brings the
+  // exponent byte above the fraction; the sign, now just above the fraction, is cleared.
+  // The swap is a mask, which the compiler keeps as arithmetic.
   const auto magnitude = [](std::uint64_t w) {
     return std::rotr(w, 8) & ~(std::uint64_t{1} << kFractionBits);
   };
-  const bool swap = magnitude(wx) < magnitude(wy);
-  const std::uint64_t wBig = swap ? wy : wx;
-  const std::uint64_t wSmall = swap ? wx : wy;
+  const std::uint64_t differ = wx ^ wy;
+  const std::uint64_t swap = std::uint64_t{0} - (magnitude(wx) < magnitude(wy));
+  const std::uint64_t wBig = wx ^ (differ & swap);
+  const std::uint64_t wSmall = wy ^ (differ & swap);
 
-  // The significands with their leading one at bit 62: the fraction shifted into place,
+  // The significands with their leading one at bit 61: the fraction shifted into place,
   // the leading one written over the sign and the exponent byte cleared below it.
-  constexpr int kGuardBits = 23;
+  constexpr int kGuardBits = 22;
   const auto widened = [](std::uint64_t w) {
     return (w << (kGuardBits - 8) | kHiddenBit << kGuardBits) &
            ~((std::uint64_t{1} << kGuardBits) - 1);
   };
   const int exponent = exponentOf(wBig);
-  const std::uint64_t big = widened(wBig);  // [2^62, 2^63)
-  std::uint64_t small = widened(wSmall);
-  // A shift of 63 leaves only the sticky bit of small (< 2^63), as any longer one would.
+  const std::uint64_t big = widened(wBig);  // [2^61, 2^62)
+  const std::uint64_t small = widened(wSmall);
+  // A shift of 63 leaves only the sticky bit of small (< 2^62), as any longer one would.
   const int distance = exponent - exponentOf(wSmall);
   const int shift = distance < 63 ? distance : 63;
-  const bool lost = (small & ((std::uint64_t{1} << shift) - 1)) != 0;
-  small = (small >> shift) | std::uint64_t{lost};
+  const std::uint64_t aligned = small >> shift;
+  const std::uint64_t sticky = aligned << shift != small;
 
   // Opposite signs subtract (big >= small): add the two's complement.
-  const std::uint64_t negate = std::uint64_t{0} - (negativeOf(wx) != negativeOf(wy));
-  const std::uint64_t sum = big + ((small ^ negate) - negate);
-  if (sum == 0) return resultWord(0);
-  const int leadingZeros = std::countl_zero(sum);
-  return roundToResultWord(negativeOf(wBig), exponent + 1 - leadingZeros, sum << leadingZeros);
+  const std::uint64_t negate = std::uint64_t{0} - ((differ >> 47) & 1);
+  const std::uint64_t sum = big + (((aligned | sticky) ^ negate) - negate);  // < 2^63
+  if (sum == 0) [[unlikely]]
+    return resultWord(0);
+
+  // The leading one moved to bit 62 and the sum rounded at bit 23: adding 2^22 - 1 plus
+  // the last kept bit carries into the kept bits exactly when the rest is above half, or
+  // half with an odd last bit, and cannot overflow.
+  const int top = std::bit_width(sum) - 1;
+  const std::uint64_t sig = sum << (62 - top);
+  const std::uint64_t rounded = (sig + 0x3FFFFF + ((sig >> 23) & 1)) >> 23;  // [2^39, 2^40]
+  // 2^40 is 2^39 one binade up, whose fraction bits are the same zeros.
+  const int biased = exponent + top - 61 + static_cast<int>(rounded >> 40);
+  if (static_cast<unsigned>(biased - 1) > 254) [[unlikely]]
+    return biased > 255 ? resultWord(0, RealError::Overflow) : resultWord(0);
+  return static_cast<std::uint64_t>(biased) | (rounded & kFractionMask) << 8 |
+         (wBig & std::uint64_t{1} << 47);
 }
 
 }  // namespace real6_detail

@@ -57,11 +57,15 @@ inline Real6 fromWord(std::uint64_t w) {
 inline constexpr std::uint64_t resultWord(std::uint64_t w, RealError error = RealError::None) {
   return w | std::uint64_t{static_cast<std::uint8_t>(error)} << 48;
 }
+// (Copied with memcpy rather than a bit cast: GCC 12 stores a bit cast's result to memory
+// once for each place it could go, and the web build's standard library lacks
+// std::bit_cast.)
 inline RealResult resultOfWord(std::uint64_t packed) {
   static_assert(sizeof(RealResult) == 8 && offsetof(RealResult, error) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    // The builtin, not std::bit_cast: the web build's standard library lacks the latter.
-    return __builtin_bit_cast(RealResult, packed);
+    RealResult r;
+    std::memcpy(static_cast<void*>(&r), &packed, sizeof r);
+    return r;
   } else {
     return {fromWord(packed & 0xFFFFFFFFFFFF), static_cast<RealError>(packed >> 48)};
   }

@@ -19,23 +19,54 @@ namespace feldwerk {
 
 namespace real6_detail {
 
-// x * y from and to words (resultWord).
-inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
-  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) return resultWord(0);
-
-  const int exponent = exponentOf(wx) + exponentOf(wy) - 128;
-  if (exponent >= 256) return resultWord(0, RealError::Overflow);
-  if (exponent <= 0) return resultWord(0);
-
-  // Both significands moved to the top of 64 bits: the product lies in [2^126, 2^128),
-  // its upper word holds the top 63 or 64 bits, the lower word the rest.
+// The products whose exponent bytes sum to 129 (e1 + e2 - 128 = 1): normalised one binade
+// down they may fall below the smallest Real6, which the general rounding step decides.
+// Out of line and apart, so that the common path keeps its registers.
+[[gnu::noinline, gnu::cold]] inline std::uint64_t multiplyAtBottom(std::uint64_t wx,
+                                                                   std::uint64_t wy) {
   const U128 product = static_cast<U128>(significandOf(wx) << 24) * (significandOf(wy) << 24);
   const std::uint64_t high = hiOf(product), low = loOf(product);
   const bool topBinade = (high >> 63) != 0;  // significand product in [2, 4)
   const std::uint64_t sig = topBinade ? high : high << 1 | low >> 63;
   const std::uint64_t rest = topBinade ? low : low << 1;
-  return roundToResultWord(negativeOf(wx) != negativeOf(wy), exponent - 1 + topBinade,
-                           sig | std::uint64_t{rest != 0});
+  return roundToResultWord(negativeOf(wx) != negativeOf(wy), topBinade, sig | (rest != 0));
+}
+
+// x * y from and to words (resultWord).
+inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
+  const int exponent = exponentOf(wx) + exponentOf(wy) - 128;
+  // One test for the common case, 2 <= exponent <= 255, and the rest sorted out apart.
+  if (static_cast<unsigned>(exponent - 2) > 253) [[unlikely]] {
+    if (exponentOf(wx) == 0 || exponentOf(wy) == 0 || exponent <= 0) return resultWord(0);
+    if (exponent >= 256) return resultWord(0, RealError::Overflow);
+    return multiplyAtBottom(wx, wy);
+  }
+  // A zero operand (with 130 or more on the other side); one multiplication tests both.
+  if (exponentOf(wx) * exponentOf(wy) == 0) [[unlikely]]
+    return resultWord(0);
+
+  // Both significands moved to the top of 64 bits: the product lies in [2^126, 2^128) and
+  // its upper word, with the lower word as a sticky bit at bit 0, holds all that rounding
+  // needs. The kept 40 bits end at bit 24 (product in [2, 4)) or at bit 23 (in [1, 2)); the
+  // bits below decide. Rounding at either place by a shift, not by a choice between the
+  // two, keeps the common path free of a branch on data: which binade a product falls in
+  // is as unpredictable as the operands.
+  const auto atTop = [](std::uint64_t w) {
+    return (w << 16 | std::uint64_t{1} << 63) & ~std::uint64_t{0xFFFFFF};
+  };
+  const U128 product = static_cast<U128>(atTop(wx)) * atTop(wy);
+  const std::uint64_t sig = hiOf(product) | std::uint64_t{loOf(product) != 0};
+  const int topBinade = static_cast<int>(sig >> 63);
+  const int dropped = 23 + topBinade;
+  // Below half, or half with an even last bit, adds no carry into the kept bits (see
+  // roundToWord). The largest product, (2^40 - 1)^2 * 2^48, leaves room for the addition.
+  const std::uint64_t halfLessOne = (std::uint64_t{0x400000} << topBinade) - 1;
+  const std::uint64_t rounded = (sig + halfLessOne + ((sig >> dropped) & 1)) >> dropped;
+  // rounded is in [2^39, 2^40]; 2^40 (only from [1, 2)) is 2^39 one binade up, whose
+  // fraction bits are the same zeros. The exponent stays within 1..255 here.
+  const int biased = exponent - 1 + topBinade + static_cast<int>(rounded >> 40);
+  return static_cast<std::uint64_t>(biased) | (rounded & kFractionMask) << 8 |
+         ((wx ^ wy) & std::uint64_t{1} << 47);
 }
 
 }  // namespace real6_detail
