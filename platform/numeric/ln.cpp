@@ -15,6 +15,13 @@
 // Either way the result is the correctly rounded ln x unless ln x lies within 2^-46 (in
 // most of the range 2^-57) of its last bit from a half-way point between two Real6 values.
 // Ln(1) is exactly zero.
+//
+// Away from 1 a first pass comes before all that: the same reduction, the series only up
+// to z^4 in 64-bit words (absolute error below 2^-66, within 2^-10 of the last bit), and
+// its result is taken when it lies more than 2^-12 of the last bit from a half-way point.
+// Then the true value lies on the same side, and the full evaluation, far more accurate,
+// rounds to the same Real6; only the rare rest (about one in 2000) goes the full way. So
+// every result is the one the full evaluation gives.
 #include <bit>
 #include <cstdint>
 
@@ -82,20 +89,8 @@ U128 lnRatio(U128 z, bool negative) {
   return roundWideToResultWord(below, mul64x128(f, ratio), scale + 127);
 }
 
-}  // namespace
-
-std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
-  const int exponent = exponentOf(w);
-  if (exponent == 0 || negativeOf(w)) return resultWord(0, RealError::InvalidArgument);
-  const std::uint64_t significand = significandOf(w);
-
-  // Near 1: x = 1 + z exactly, z = f * 2^-39 above 1 or -f * 2^-40 below it, |z| < 2^-12.
-  if ((exponent == kBias && significand - kHiddenBit < (std::uint64_t{1} << 27)) ||
-      (exponent == kBias - 1 && (kHiddenBit << 1) - significand <= (std::uint64_t{1} << 28))) {
-    const bool below = exponent != kBias;
-    return lnNearOne(below ? (kHiddenBit << 1) - significand : significand - kHiddenBit, below);
-  }
-
+// The full evaluation away from 1, for the few values the first pass leaves open.
+[[gnu::noinline]] std::uint64_t lnAwayFromOne(int exponent, std::uint64_t significand) {
   // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79.
   const unsigned coarse = static_cast<unsigned>(significand >> 32) & 127;
   const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
@@ -123,6 +118,58 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
   const int leadingZeros = std::countl_zero(high);
   const bool sticky = loOf(magnitude) != 0;
   return roundToResultWord(negative, 136 - leadingZeros, high << leadingZeros | sticky);
+}
+
+}  // namespace
+
+std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
+  const int exponent = exponentOf(w);
+  if (exponent == 0 || negativeOf(w)) return resultWord(0, RealError::InvalidArgument);
+  const std::uint64_t significand = significandOf(w);
+
+  // Near 1: x = 1 + z exactly, z = f * 2^-39 above 1 or -f * 2^-40 below it, |z| < 2^-12.
+  if ((exponent == kBias && significand - kHiddenBit < (std::uint64_t{1} << 27)) ||
+      (exponent == kBias - 1 && (kHiddenBit << 1) - significand <= (std::uint64_t{1} << 28))) {
+    const bool below = exponent != kBias;
+    return lnNearOne(below ? (kHiddenBit << 1) - significand : significand - kHiddenBit, below);
+  }
+
+  // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79, with
+  // z2 < 2^-12.9; z = z2 in units of 2^-76 fits a word (taken from the two words of the
+  // product directly, which keeps it in registers).
+  const unsigned coarse = static_cast<unsigned>(significand >> 32) & 127;
+  const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
+  const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
+  const U128 product = static_cast<U128>(reduced) * kLnFineFactor[fine];
+  const std::uint64_t z = (hiOf(product) - (std::uint64_t{1} << 15)) << 61 | loOf(product) >> 3;
+
+  // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8; each product is
+  // truncated below 2^-87. z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), two
+  // multiplications deep rather than three. Q8.120, like the table values.
+  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
+  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // units 2^-76
+  const std::uint64_t cubic = mulHigh64(zz, zc);                     // units 2^-100
+  const U128 series = (static_cast<U128>(z) << 44) - (static_cast<U128>(zz) << 31) +
+                      (static_cast<U128>(cubic) << 20);
+
+  // |ln x| = |K| ln 2 plus or minus ln M, the sign applied as a mask: whether x is above
+  // 1 is as unpredictable as x.
+  const int k = exponent - kBias;
+  const bool negative = k < 0;
+  const U128 lnM = ((kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8) + series;
+  const U128 negate = U128{0} - negative;
+  const U128 magnitude = kMultiplesOfLn2Q120[negative ? -k : k].value() + ((lnM ^ negate) - negate);
+
+  // |ln x| > 2^-12.1, so the leading one lies 1 to 20 bits down in the upper word. The
+  // error, below 2^-66, is below 2^(leadingZeros - 10) <= 2^10 units of sig; the 24 bits
+  // below the kept 40 hold the distance from the half-way point 2^23.
+  const std::uint64_t high = hiOf(magnitude), low = loOf(magnitude);
+  const int leadingZeros = std::countl_zero(high | 1);  // high > 1; the 1 spares a test
+  const std::uint64_t sig = high << leadingZeros | (low >> 1) >> (63 - leadingZeros);
+  constexpr std::uint64_t kMargin = 1 << 12;
+  if ((sig & 0xFFFFFF) - ((std::uint64_t{1} << 23) - kMargin) < 2 * kMargin) [[unlikely]]
+    return lnAwayFromOne(exponent, significand);
+  return roundToResultWord(negative, 136 - leadingZeros, sig);
 }
 
 }  // namespace feldwerk

@@ -110,10 +110,10 @@ struct RoundedWord {
 };
 inline RoundedWord roundToWord(bool negative, int exponent, std::uint64_t sig) {
   const std::uint64_t lastKept = (sig >> 24) & 1;
-  std::uint64_t significand = (sig >> 24) + (((sig & 0xFFFFFF) + 0x7FFFFF + lastKept) >> 24);
-  const int carry = static_cast<int>(significand >> 40);  // rounded up to 2^40
-  significand >>= carry;
-  exponent += carry;
+  const std::uint64_t significand = (sig >> 24) + (((sig & 0xFFFFFF) + 0x7FFFFF + lastKept) >> 24);
+  // Rounded up to 2^40, it is 2^39 one binade up, with the same fraction bits (zeros):
+  // packWord keeps only those.
+  exponent += static_cast<int>(significand >> 40);
   // Selected rather than returned early: with a single way out the compiler keeps the
   // result in registers, where early returns made it merge them through memory.
   const bool overflow = exponent > 255;
