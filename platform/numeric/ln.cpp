@@ -22,6 +22,7 @@
 // Then the true value lies on the same side, and the full evaluation, far more accurate,
 // rounds to the same Real6; only the rare rest (about one in 2000) goes the full way. So
 // every result is the one the full evaluation gives.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -136,40 +137,58 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
 
   // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79, with
   // z2 < 2^-12.9; z = z2 in units of 2^-76 fits a word (taken from the two words of the
-  // product directly, which keeps it in registers).
-  const unsigned coarse = static_cast<unsigned>(significand >> 32) & 127;
+  // product directly, which keeps it in registers). The table index is read from the word
+  // itself, in parallel with the significand.
+  const auto coarse = static_cast<unsigned>(w >> 40) & 127;
   const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
   const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
   const U128 product = static_cast<U128>(reduced) * kLnFineFactor[fine];
   const std::uint64_t z = (hiOf(product) - (std::uint64_t{1} << 15)) << 61 | loOf(product) >> 3;
 
-  // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8; each product is
-  // truncated below 2^-87. z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), two
-  // multiplications deep rather than three. Q8.120, like the table values.
-  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
-  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // units 2^-76
-  const std::uint64_t cubic = mulHigh64(zz, zc);                     // units 2^-100
-  const U128 series = (static_cast<U128>(z) << 44) - (static_cast<U128>(zz) << 31) +
-                      (static_cast<U128>(cubic) << 20);
-
-  // |ln x| = |K| ln 2 plus or minus ln M, the sign applied as a mask: whether x is above
-  // 1 is as unpredictable as x.
+  // |ln x| = |K| ln 2 plus or minus ln M. The table part, in Q8.120 like the table values,
+  // is known first: its leading one is the result's unless the series moves it (checked
+  // below), so it fixes the scale sig at which the parts are added in one word: the
+  // leading one at bit 63, units of 2^-(56 + leadingZeros). The sign is applied as a mask,
+  // as whether x is above 1 is as unpredictable as x.
   const int k = exponent - kBias;
   const bool negative = k < 0;
-  const U128 lnM = ((kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8) + series;
-  const U128 negate = U128{0} - negative;
-  const U128 magnitude = kMultiplesOfLn2Q120[negative ? -k : k].value() + ((lnM ^ negate) - negate);
+  const std::uint64_t negate = std::uint64_t{0} - negative;
+  const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
+  const auto magnitudeOfK = static_cast<unsigned>((k ^ -int{negative}) + int{negative});  // |K|
+  const U128 base = kMultiplesOfLn2Q120[magnitudeOfK].value() +
+                    (makeU128(hiOf(tableLogs) ^ negate, loOf(tableLogs) ^ negate) + (negate & 1));
+  // 20 at most (|ln x| > 2^-12.1); a larger count means the series moves the leading one.
+  const int leadingZeros = std::min(std::countl_zero(hiOf(base) | 1), 20);
+  const std::uint64_t baseSig =
+      hiOf(base) << leadingZeros | (loOf(base) >> 1) >> (63 - leadingZeros);
 
-  // |ln x| > 2^-12.1, so the leading one lies 1 to 20 bits down in the upper word. The
-  // error, below 2^-66, is below 2^(leadingZeros - 10) <= 2^10 units of sig; the 24 bits
-  // below the kept 40 hold the distance from the half-way point 2^23.
-  const std::uint64_t high = hiOf(magnitude), low = loOf(magnitude);
-  const int leadingZeros = std::countl_zero(high | 1);  // high > 1; the 1 spares a test
-  const std::uint64_t sig = high << leadingZeros | (low >> 1) >> (63 - leadingZeros);
+  // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8; each product is
+  // truncated below 2^-87. z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), two
+  // multiplications deep rather than three, the second one signed so that the sign is
+  // applied before it is done. Each part is cut to the scale of sig (within a unit).
+  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
+  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // units 2^-76
+  const auto signedZc = static_cast<std::int64_t>((zc ^ negate) - negate);
+  const auto cubic = static_cast<std::int64_t>(
+      static_cast<S128>(static_cast<std::int64_t>(zz)) * signedZc >> 64);  // units 2^-100
+  const std::uint64_t quadratic = (z >> (20 - leadingZeros)) - (zz >> (33 - leadingZeros));
+  const std::uint64_t sig = baseSig + ((quadratic ^ negate) - negate) +
+                            static_cast<std::uint64_t>(cubic >> (44 - leadingZeros));
+
+  // The error, below 2^-66 and three units for the cuts, is below 2^(leadingZeros - 10)
+  // + 3 <= 2^10 + 3 units of sig; the 24 bits below the kept 40 hold the distance from
+  // the half-way point 2^23. Close to it, or with the leading one moved, the full
+  // evaluation decides; so does the largest sig, which would round into the next binade.
   constexpr std::uint64_t kMargin = 1 << 12;
-  if ((sig & 0xFFFFFF) - ((std::uint64_t{1} << 23) - kMargin) < 2 * kMargin) [[unlikely]]
+  if ((sig & 0xFFFFFF) - ((std::uint64_t{1} << 23) - kMargin) < 2 * kMargin || sig >> 63 == 0 ||
+      sig >= ~std::uint64_t{0} - 0x7FFFFF) [[unlikely]]
     return lnAwayFromOne(exponent, significand);
-  return roundToResultWord(negative, 136 - leadingZeros, sig);
+  // Far from a half-way point, rounding is adding half and cutting; the leading one of the
+  // rounded significand, at bit 47, stands where the sign goes, so it is subtracted.
+  const std::uint64_t rounded = (sig + (std::uint64_t{1} << 23)) >> 24 << 8;
+  return rounded +
+         (static_cast<std::uint64_t>(136 - leadingZeros) | std::uint64_t{negative} << 47) -
+         (std::uint64_t{1} << 47);
 }
 
 }  // namespace feldwerk

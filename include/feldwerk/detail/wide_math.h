@@ -12,6 +12,7 @@
 namespace feldwerk::real6_detail {
 
 __extension__ typedef unsigned __int128 U128;
+__extension__ typedef __int128 S128;
 
 inline constexpr U128 makeU128(std::uint64_t hi, std::uint64_t lo) {
   return static_cast<U128>(hi) << 64 | lo;
