@@ -145,40 +145,56 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
   const U128 product = static_cast<U128>(reduced) * kLnFineFactor[fine];
   const std::uint64_t z = (hiOf(product) - (std::uint64_t{1} << 15)) << 61 | loOf(product) >> 3;
 
-  // |ln x| = |K| ln 2 plus or minus ln M. The table part, in Q8.120 like the table values,
-  // is known first: its leading one is the result's unless the series moves it (checked
-  // below), so it fixes the scale sig at which the parts are added in one word: the
-  // leading one at bit 63, units of 2^-(56 + leadingZeros). The sign is applied as a mask,
-  // as whether x is above 1 is as unpredictable as x.
   const int k = exponent - kBias;
   const bool negative = k < 0;
   const std::uint64_t negate = std::uint64_t{0} - negative;
-  const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
   const auto magnitudeOfK = static_cast<unsigned>((k ^ -int{negative}) + int{negative});  // |K|
-  const U128 base = kMultiplesOfLn2Q120[magnitudeOfK].value() +
-                    (makeU128(hiOf(tableLogs) ^ negate, loOf(tableLogs) ^ negate) + (negate & 1));
-  // 20 at most (|ln x| > 2^-12.1); a larger count means the series moves the leading one.
-  const int leadingZeros = std::min(std::countl_zero(hiOf(base) | 1), 20);
-  const std::uint64_t baseSig =
-      hiOf(base) << leadingZeros | (loOf(base) >> 1) >> (63 - leadingZeros);
-
+  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
+  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // z (1/3 - z/4), 2^-76
   // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8; each product is
   // truncated below 2^-87. z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), two
-  // multiplications deep rather than three, the second one signed so that the sign is
-  // applied before it is done. Each part is cut to the scale of sig (within a unit).
-  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
-  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // units 2^-76
-  const auto signedZc = static_cast<std::int64_t>((zc ^ negate) - negate);
-  const auto cubic = static_cast<std::int64_t>(
-      static_cast<S128>(static_cast<std::int64_t>(zz)) * signedZc >> 64);  // units 2^-100
-  const std::uint64_t quadratic = (z >> (20 - leadingZeros)) - (zz >> (33 - leadingZeros));
-  const std::uint64_t sig = baseSig + ((quadratic ^ negate) - negate) +
-                            static_cast<std::uint64_t>(cubic >> (44 - leadingZeros));
+  // multiplications deep rather than three.
 
-  // The error, below 2^-66 and three units for the cuts, is below 2^(leadingZeros - 10)
-  // + 3 <= 2^10 + 3 units of sig; the 24 bits below the kept 40 hold the distance from
-  // the half-way point 2^23. Close to it, or with the leading one moved, the full
-  // evaluation decides; so does the largest sig, which would round into the next binade.
+  int leadingZeros;
+  std::uint64_t sig;
+  if (k >= 1 || k <= -2) {
+    // x < 1/2 or x >= 2: |ln x| > ln 2, whose last bit is 2^-40 or more, so one word in
+    // Q8.56 is enough: |K| ln 2 plus or minus ln M, each part cut to 2^-56 (within five
+    // units of 2^-56 altogether).
+    const std::uint64_t cubic = mulHigh64(zz, zc);  // units 2^-100
+    const std::uint64_t lnM = ((kLnCoarseLog[coarse].hi + kLnFineLog[fine].hi) >> 8) + (z >> 20) -
+                              (zz >> 33) + (cubic >> 44);
+    const std::uint64_t value = kMultiplesOfLn2Q120[magnitudeOfK].hi + ((lnM ^ negate) - negate);
+    leadingZeros = std::countl_zero(value);  // 1 to 8
+    sig = value << leadingZeros;
+  } else {
+    // 1/2 <= x < 2, away from 1: |ln x| may be as small as 2^-12, so the parts are added
+    // at the result's own scale. The table part, in Q8.120 like the table values, is known
+    // first: its leading one is the result's unless the series moves it (checked below),
+    // so it fixes the scale sig at which the parts are added in one word: the leading one
+    // at bit 63, units of 2^-(56 + leadingZeros). The sign is applied as a mask, as
+    // whether x is above 1 is as unpredictable as x; the last multiplication is signed so
+    // that the sign is applied before it is done.
+    const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
+    const U128 base = kMultiplesOfLn2Q120[magnitudeOfK].value() +
+                      (makeU128(hiOf(tableLogs) ^ negate, loOf(tableLogs) ^ negate) + (negate & 1));
+    // 20 at most (|ln x| > 2^-12.1); a larger count means the series moves the leading one.
+    leadingZeros = std::min(std::countl_zero(hiOf(base) | 1), 20);
+    const std::uint64_t baseSig =
+        hiOf(base) << leadingZeros | (loOf(base) >> 1) >> (63 - leadingZeros);
+    const auto signedZc = static_cast<std::int64_t>((zc ^ negate) - negate);
+    const auto cubic = static_cast<std::int64_t>(
+        static_cast<S128>(static_cast<std::int64_t>(zz)) * signedZc >> 64);  // units 2^-100
+    const std::uint64_t quadratic = (z >> (20 - leadingZeros)) - (zz >> (33 - leadingZeros));
+    sig = baseSig + ((quadratic ^ negate) - negate) +
+          static_cast<std::uint64_t>(cubic >> (44 - leadingZeros));
+  }
+
+  // Either way the error is below 2^10 + 5 units of sig (here below 2^-66 and three units
+  // for the cuts, below 2^(leadingZeros - 10) + 3 <= 2^10 + 3; there five units of 2^-56,
+  // at most 5 * 2^8); the 24 bits below the kept 40 hold the distance from the half-way
+  // point 2^23. Close to it, or with the leading one moved, the full evaluation decides;
+  // so does the largest sig, which would round into the next binade.
   constexpr std::uint64_t kMargin = 1 << 12;
   if ((sig & 0xFFFFFF) - ((std::uint64_t{1} << 23) - kMargin) < 2 * kMargin || sig >> 63 == 0 ||
       sig >= ~std::uint64_t{0} - 0x7FFFFF) [[unlikely]]
