@@ -30,6 +30,7 @@
 #include <feldwerk/detail/wide_math.h>
 #include <feldwerk/real6.h>
 
+#include "platform/numeric/first_pass.h"
 #include "platform/numeric/tables.h"
 
 namespace feldwerk {
@@ -192,19 +193,10 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
 
   // Either way the error is below 2^10 + 5 units of sig (here below 2^-66 and three units
   // for the cuts, below 2^(leadingZeros - 10) + 3 <= 2^10 + 3; there five units of 2^-56,
-  // at most 5 * 2^8); the 24 bits below the kept 40 hold the distance from the half-way
-  // point 2^23. Close to it, or with the leading one moved, the full evaluation decides;
-  // so does the largest sig, which would round into the next binade.
-  constexpr std::uint64_t kMargin = 1 << 12;
-  if ((sig & 0xFFFFFF) - ((std::uint64_t{1} << 23) - kMargin) < 2 * kMargin || sig >> 63 == 0 ||
-      sig >= ~std::uint64_t{0} - 0x7FFFFF) [[unlikely]]
+  // at most 5 * 2^8). With the leading one moved the full evaluation decides as well.
+  if (sig >> 63 == 0 || !firstPassDecides(sig, 1 << 12)) [[unlikely]]
     return lnAwayFromOne(exponent, significand);
-  // Far from a half-way point, rounding is adding half and cutting; the leading one of the
-  // rounded significand, at bit 47, stands where the sign goes, so it is subtracted.
-  const std::uint64_t rounded = (sig + (std::uint64_t{1} << 23)) >> 24 << 8;
-  return rounded +
-         (static_cast<std::uint64_t>(136 - leadingZeros) | std::uint64_t{negative} << 47) -
-         (std::uint64_t{1} << 47);
+  return firstPassWord(negative, 136 - leadingZeros, sig);
 }
 
 }  // namespace feldwerk

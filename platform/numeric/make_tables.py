@@ -107,7 +107,7 @@ for n in range(129):
 emit("};")
 emit("const U128Parts kLn2Q126 = %s;  // ln 2 * 2^126" % u128(fixed(LN2, 126)))
 emit("const std::uint64_t kExpStepsPerUnitQ50 = %s;  // 4096 / ln 2 * 2^50" % u64(fixed(4096 / LN2, 50)))
-emit("const std::uint64_t kExpStepQ75 = %s;  // ln 2 / 4096 * 2^75" % u64(fixed(LN2 / 4096, 75)))
+emit("const std::uint64_t kExpStepQ74 = %s;  // ln 2 / 4096 * 2^74" % u64(fixed(LN2 / 4096, 74)))
 emit("const std::uint64_t kExpStepsPerUnitQ44 = %s;  // 4096 / ln 2 * 2^44" % u64(fixed(4096 / LN2, 44)))
 emit("const U128Parts kThirdQ128 = %s;  // 2^128 / 3" % u128(nearest(Decimal(1 << 128) / 3)))
 fact = 1

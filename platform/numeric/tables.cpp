@@ -397,7 +397,7 @@ const U128Parts kMultiplesOfLn2Q120[129] = {
 };
 const U128Parts kLn2Q126 = {0x2C5C85FDF473DE6A, 0xF278ECE600FCBDAC};    // ln 2 * 2^126
 const std::uint64_t kExpStepsPerUnitQ50 = 0x5C551D94AE0BF85E;           // 4096 / ln 2 * 2^50
-const std::uint64_t kExpStepQ75 = 0x58B90BFBE8E7BCD6;                   // ln 2 / 4096 * 2^75
+const std::uint64_t kExpStepQ74 = 0x2C5C85FDF473DE6B;                   // ln 2 / 4096 * 2^74
 const std::uint64_t kExpStepsPerUnitQ44 = 0x0171547652B82FE1;           // 4096 / ln 2 * 2^44
 const U128Parts kThirdQ128 = {0x5555555555555555, 0x5555555555555555};  // 2^128 / 3
 // 2^64 / n! for n = 3..7 (the Exp series).

@@ -37,8 +37,8 @@ extern const U128Parts kExp2Fine[64];
 extern const std::uint64_t kInverseFactorial[5];
 // Exp: 4096 / ln 2 * 2^50, rounded: estimates the number of reduction steps in x.
 extern const std::uint64_t kExpStepsPerUnitQ50;
-// Exp, first pass: the reduction step ln 2 / 4096 * 2^75 and 4096 / ln 2 * 2^44, rounded.
-extern const std::uint64_t kExpStepQ75;
+// Exp, first pass: the reduction step ln 2 / 4096 * 2^74 and 4096 / ln 2 * 2^44, rounded.
+extern const std::uint64_t kExpStepQ74;
 extern const std::uint64_t kExpStepsPerUnitQ44;
 // Exp: the smallest significand (exponent byte 135) of a magnitude not below 127 ln 2.
 extern const std::uint64_t kExpOverflowSignificand;
