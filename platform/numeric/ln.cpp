@@ -136,46 +136,51 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
     return lnNearOne(below ? (kHiddenBit << 1) - significand : significand - kHiddenBit, below);
   }
 
-  // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79, with
-  // z2 < 2^-12.9; z = z2 in units of 2^-76 fits a word (taken from the two words of the
-  // product directly, which keeps it in registers). The table index is read from the word
-  // itself, in parallel with the significand.
-  const auto coarse = static_cast<unsigned>(w >> 40) & 127;
-  const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
-  const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
-  const U128 product = static_cast<U128>(reduced) * kLnFineFactor[fine];
-  const std::uint64_t z = (hiOf(product) - (std::uint64_t{1} << 15)) << 61 | loOf(product) >> 3;
-
   const int k = exponent - kBias;
   const bool negative = k < 0;
   const std::uint64_t negate = std::uint64_t{0} - negative;
   const auto magnitudeOfK = static_cast<unsigned>((k ^ -int{negative}) + int{negative});  // |K|
-  const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
-  const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // z (1/3 - z/4), 2^-76
-  // ln(1 + z) = z - z^2/2 + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8; each product is
-  // truncated below 2^-87. z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), two
-  // multiplications deep rather than three.
 
+  // |ln x| = |K| ln 2 plus or minus ln M, the sign applied as a mask, as whether x is above
+  // 1 is as unpredictable as x. The parts are added in one word, sig, at the result's
+  // scale: the leading one at bit 63. The table part is known first, and its leading one
+  // is the result's unless the series moves it (checked below): that takes the count off
+  // the path of the series.
   int leadingZeros;
   std::uint64_t sig;
   if (k >= 1 || k <= -2) {
-    // x < 1/2 or x >= 2: |ln x| > ln 2, whose last bit is 2^-40 or more, so one word in
-    // Q8.56 is enough: |K| ln 2 plus or minus ln M, each part cut to 2^-56 (within five
-    // units of 2^-56 altogether).
-    const std::uint64_t cubic = mulHigh64(zz, zc);  // units 2^-100
-    const std::uint64_t lnM = ((kLnCoarseLog[coarse].hi + kLnFineLog[fine].hi) >> 8) + (z >> 20) -
-                              (zz >> 33) + (cubic >> 44);
-    const std::uint64_t value = kMultiplesOfLn2Q120[magnitudeOfK].hi + ((lnM ^ negate) - negate);
-    leadingZeros = std::countl_zero(value);  // 1 to 8
-    sig = value << leadingZeros;
+    // x < 1/2 or x >= 2: |ln x| > ln 2, whose last bit is 2^-40 or more, so Q8.56 is
+    // enough. One reduction: M * a = 1 + z with a from the top eight fraction bits, z
+    // exact in units of 2^-57, below 2^-8, then Q0.64. ln(1 + z) = z - z^2/2
+    // + z^3 (1/3 - z/4) + z^5 (1/5 - z/6), short of z^7/7 < 2^-58.8, formed as
+    // z^2 * z (1/3 - z/4) and z^4 * z (1/5 - z/6), three multiplications deep. Each part is
+    // cut to 2^-56 or 2^-64: within three units of 2^-56 altogether.
+    const auto step = static_cast<unsigned>(w >> 39) & 255;
+    const std::uint64_t z = (significand * kLnStepFactor[step] - (std::uint64_t{1} << 57)) << 7;
+    const std::uint64_t base =
+        kMultiplesOfLn2Q120[magnitudeOfK].hi + ((kLnStepLog[step] ^ negate) - negate);
+    leadingZeros = std::countl_zero(base);  // 1 to 8
+    const std::uint64_t zz = mulHigh64(z, z);
+    const std::uint64_t z4 = mulHigh64(zz, zz);
+    const std::uint64_t fifth = inverseQ64(5) - mulHigh64(z, inverseQ64(6));
+    const std::uint64_t cubic = mulHigh64(zz, mulHigh64(z, inverseQ64(3) - (z >> 2)));
+    const std::uint64_t quintic = mulHigh64(z4, mulHigh64(z, fifth));
+    const std::uint64_t series = (z - (zz >> 1) + cubic + quintic) >> 8;
+    sig = (base + ((series ^ negate) - negate)) << leadingZeros;
   } else {
-    // 1/2 <= x < 2, away from 1: |ln x| may be as small as 2^-12, so the parts are added
-    // at the result's own scale. The table part, in Q8.120 like the table values, is known
-    // first: its leading one is the result's unless the series moves it (checked below),
-    // so it fixes the scale sig at which the parts are added in one word: the leading one
-    // at bit 63, units of 2^-(56 + leadingZeros). The sign is applied as a mask, as
-    // whether x is above 1 is as unpredictable as x; the last multiplication is signed so
-    // that the sign is applied before it is done.
+    // 1/2 <= x < 2, away from 1: |ln x| may be as small as 2^-12, so more bits count.
+    // M * a = 1 + z1 in units of 2^-55, then (1 + z1) * b = 1 + z2 in units of 2^-79, with
+    // z2 < 2^-12.9; z = z2 in units of 2^-76 fits a word (taken from the two words of the
+    // product directly, which keeps it in registers). ln(1 + z) = z - z^2/2
+    // + z^3 (1/3 - z/4), short of z^5/5 < 2^-66.8, each product truncated below 2^-87;
+    // z^3 (1/3 - z/4) is formed as z^2 times z (1/3 - z/4), the second multiplication
+    // signed so that the sign is applied before it is done. sig is in units of
+    // 2^-(56 + leadingZeros); the table part is in Q8.120 like the table values.
+    const auto coarse = static_cast<unsigned>(w >> 40) & 127;
+    const std::uint64_t reduced = significand * kLnCoarseFactor[coarse];
+    const unsigned fine = static_cast<unsigned>((reduced - (std::uint64_t{1} << 55)) >> 42);
+    const U128 product = static_cast<U128>(reduced) * kLnFineFactor[fine];
+    const std::uint64_t z = (hiOf(product) - (std::uint64_t{1} << 15)) << 61 | loOf(product) >> 3;
     const U128 tableLogs = (kLnCoarseLog[coarse].value() + kLnFineLog[fine].value()) >> 8;
     const U128 base = kMultiplesOfLn2Q120[magnitudeOfK].value() +
                       (makeU128(hiOf(tableLogs) ^ negate, loOf(tableLogs) ^ negate) + (negate & 1));
@@ -183,6 +188,8 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
     leadingZeros = std::min(std::countl_zero(hiOf(base) | 1), 20);
     const std::uint64_t baseSig =
         hiOf(base) << leadingZeros | (loOf(base) >> 1) >> (63 - leadingZeros);
+    const std::uint64_t zz = mulHigh64(z, z);                          // z^2, units 2^-88
+    const std::uint64_t zc = mulHigh64(z, inverseQ64(3) - (z >> 14));  // z (1/3 - z/4), 2^-76
     const auto signedZc = static_cast<std::int64_t>((zc ^ negate) - negate);
     const auto cubic = static_cast<std::int64_t>(
         static_cast<S128>(static_cast<std::int64_t>(zz)) * signedZc >> 64);  // units 2^-100
@@ -191,9 +198,10 @@ std::uint64_t real6_detail::lnResultWord(std::uint64_t w) {
           static_cast<std::uint64_t>(cubic >> (44 - leadingZeros));
   }
 
-  // Either way the error is below 2^10 + 5 units of sig (here below 2^-66 and three units
-  // for the cuts, below 2^(leadingZeros - 10) + 3 <= 2^10 + 3; there five units of 2^-56,
-  // at most 5 * 2^8). With the leading one moved the full evaluation decides as well.
+  // Either way the error is below 2^10 + 3 units of sig (there three units of 2^-56, at
+  // most 3 * 2^8; here below 2^-66 and three units for the cuts, below
+  // 2^(leadingZeros - 10) + 3 <= 2^10 + 3). With the leading one moved (sig below 2^63, or wrapped
+  // around to below 2^63 from 2^64 or more) the full evaluation decides as well.
   if (sig >> 63 == 0 || !firstPassDecides(sig, 1 << 12)) [[unlikely]]
     return lnAwayFromOne(exponent, significand);
   return firstPassWord(negative, 136 - leadingZeros, sig);

@@ -100,6 +100,21 @@ for j in range(65):
 emit("};")
 emit("")
 
+# The one-step reduction of Ln's first pass away from 1/2..2: c_j = ceil(2^18 * 256 / (256 + j))
+# for the significand's top eight fraction bits j, and -ln(c_j / 2^18) in Q8.56.
+emit("// ceil(2^18 * 256 / (256 + j)): the one-step reduction factor of Ln, scaled by 2^18.")
+emit("const std::uint32_t kLnStepFactor[256] = {")
+step = [-((-(1 << 18) * 256) // (256 + j)) for j in range(256)]
+for j in range(0, 256, 8):
+    emit("    " + ", ".join("%d" % v for v in step[j:j + 8]) + ",")
+emit("};")
+emit("// -ln(kLnStepFactor[j] / 2^18), Q8.56.")
+emit("const std::uint64_t kLnStepLog[256] = {")
+for j in range(0, 256, 4):
+    emit("    " + ", ".join(u64(fixed(-(Decimal(step[i]) / (1 << 18)).ln(), 56)) for i in range(j, j + 4)) + ",")
+emit("};")
+emit("")
+
 emit("// n ln 2 for n = 0..128, Q8.120.")
 emit("const U128Parts kMultiplesOfLn2Q120[129] = {")
 for n in range(129):

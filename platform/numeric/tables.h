@@ -48,6 +48,10 @@ extern const std::uint32_t kLnCoarseFactor[128];
 extern const U128Parts kLnCoarseLog[128];
 extern const std::uint32_t kLnFineFactor[65];
 extern const U128Parts kLnFineLog[65];
+// Ln, first pass for x < 1/2 or x >= 2: one reduction factor for the top eight fraction
+// bits (scaled by 2^18) and its negated logarithm (Q8.56).
+extern const std::uint32_t kLnStepFactor[256];
+extern const std::uint64_t kLnStepLog[256];
 // Ln: 2^64 / n for n = 3..9, rounded.
 extern const std::uint64_t kInverse[7];
 inline std::uint64_t inverseQ64(int n) {
