@@ -33,14 +33,12 @@ inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
 
   // Order by magnitude (exponent byte, then fraction). Rotating the word brings the
   // exponent byte above the fraction; the sign, now just above the fraction, is cleared.
-  // The swap is a mask, which the compiler keeps as arithmetic.
+  // The swap is a mask, which the compiler keeps as arithmetic; what does not depend on it
+  // (the widened significands, the exponent difference) is formed beside it.
   const auto magnitude = [](std::uint64_t w) {
     return std::rotr(w, 8) & ~(std::uint64_t{1} << kFractionBits);
   };
-  const std::uint64_t differ = wx ^ wy;
   const std::uint64_t swap = std::uint64_t{0} - (magnitude(wx) < magnitude(wy));
-  const std::uint64_t wBig = wx ^ (differ & swap);
-  const std::uint64_t wSmall = wy ^ (differ & swap);
 
   // The significands with their leading one at bit 61: the fraction shifted into place,
   // the leading one written over the sign and the exponent byte cleared below it.
@@ -49,18 +47,25 @@ inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
     return (w << (kGuardBits - 8) | kHiddenBit << kGuardBits) &
            ~((std::uint64_t{1} << kGuardBits) - 1);
   };
+  const std::uint64_t sx = widened(wx), sy = widened(wy);
+  const std::uint64_t big = sx ^ ((sx ^ sy) & swap);  // [2^61, 2^62)
+  const std::uint64_t small = sy ^ ((sx ^ sy) & swap);
+  const std::uint64_t wBig = wx ^ ((wx ^ wy) & swap);
   const int exponent = exponentOf(wBig);
-  const std::uint64_t big = widened(wBig);  // [2^61, 2^62)
-  const std::uint64_t small = widened(wSmall);
-  // A shift of 63 leaves only the sticky bit of small (< 2^62), as any longer one would.
-  const int distance = exponent - exponentOf(wSmall);
+  // |e1 - e2|; a shift of 63 leaves only the sticky bit of small (< 2^62), as any longer
+  // one would.
+  const int difference = exponentOf(wx) - exponentOf(wy);
+  const int distance = (difference ^ static_cast<int>(swap)) - static_cast<int>(swap);
   const int shift = distance < 63 ? distance : 63;
-  const std::uint64_t aligned = small >> shift;
-  const std::uint64_t sticky = aligned << shift != small;
+  // The bits shifted out, if any, make a sticky bit; the mask that finds them is formed
+  // beside the shift.
+  const std::uint64_t lost = small & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t aligned = small >> shift | std::uint64_t{lost != 0};
 
-  // Opposite signs subtract (big >= small): add the two's complement.
-  const std::uint64_t negate = std::uint64_t{0} - ((differ >> 47) & 1);
-  const std::uint64_t sum = big + (((aligned | sticky) ^ negate) - negate);  // < 2^63
+  // Opposite signs subtract (big >= small): add the two's complement, whose + 1 goes to
+  // big first.
+  const std::uint64_t negate = std::uint64_t{0} - (((wx ^ wy) >> 47) & 1);
+  const std::uint64_t sum = (big - negate) + (aligned ^ negate);  // < 2^63
   if (sum == 0) [[unlikely]]
     return resultWord(0);
 

@@ -46,24 +46,26 @@ inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
     return resultWord(0);
 
   // Both significands moved to the top of 64 bits: the product lies in [2^126, 2^128) and
-  // its upper word, with the lower word as a sticky bit at bit 0, holds all that rounding
-  // needs. The kept 40 bits end at bit 24 (product in [2, 4)) or at bit 23 (in [1, 2)); the
-  // bits below decide. Rounding at either place by a shift, not by a choice between the
-  // two, keeps the common path free of a branch on data: which binade a product falls in
-  // is as unpredictable as the operands.
+  // its upper word holds all that rounding needs, the lower word only whether it is zero. The kept
+  // 40 bits end at bit 24 (product in [2, 4)) or at bit 23 (in [1, 2)); the bits below decide.
+  // Rounding at either place by a shift, not by a choice between the two, keeps the common path
+  // free of a branch on data: which binade a product falls in is as unpredictable as the operands.
   const auto atTop = [](std::uint64_t w) {
     return (w << 16 | std::uint64_t{1} << 63) & ~std::uint64_t{0xFFFFFF};
   };
   const U128 product = static_cast<U128>(atTop(wx)) * atTop(wy);
-  const std::uint64_t sig = hiOf(product) | std::uint64_t{loOf(product) != 0};
-  const int topBinade = static_cast<int>(sig >> 63);
+  const std::uint64_t high = hiOf(product);
+  const int topBinade = static_cast<int>(high >> 63);
   const int dropped = 23 + topBinade;
-  // Below half, or half with an even last bit, adds no carry into the kept bits (see
-  // roundToWord). The largest product, (2^40 - 1)^2 * 2^48, leaves room for the addition.
-  const std::uint64_t halfLessOne = (std::uint64_t{0x400000} << topBinade) - 1;
-  const std::uint64_t rounded = (sig + halfLessOne + ((sig >> dropped) & 1)) >> dropped;
-  // rounded is in [2^39, 2^40]; 2^40 (only from [1, 2)) is 2^39 one binade up, whose
-  // fraction bits are the same zeros. The exponent stays within 1..255 here.
+  // Adding half less one, plus one where the last kept bit or the lower word (a sticky
+  // bit below the half-way bit) is set, carries into the kept bits exactly when the rest
+  // is above half, or half with an odd last bit (see roundToWord). The parts are formed
+  // side by side from high; the largest product, (2^40 - 1)^2 * 2^48, leaves room.
+  const std::uint64_t halfLessOne = 0x3FFFFF + ((high >> 41) & 0x400000);
+  const std::uint64_t carryIn = ((high >> dropped) | std::uint64_t{loOf(product) != 0}) & 1;
+  const std::uint64_t rounded = (high + halfLessOne + carryIn) >> dropped;  // [2^39, 2^40]
+  // 2^40 (only from [1, 2)) is 2^39 one binade up, whose fraction bits are the same zeros.
+  // The exponent stays within 1..255 here.
   const int biased = exponent - 1 + topBinade + static_cast<int>(rounded >> 40);
   return static_cast<std::uint64_t>(biased) | (rounded & kFractionMask) << 8 |
          ((wx ^ wy) & std::uint64_t{1} << 47);
