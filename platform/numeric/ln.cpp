@@ -16,12 +16,15 @@
 // most of the range 2^-57) of its last bit from a half-way point between two Real6 values.
 // Ln(1) is exactly zero.
 //
-// Away from 1 a first pass comes before all that: the same reduction, the series only up
-// to z^4 in 64-bit words (absolute error below 2^-66, within 2^-10 of the last bit), and
-// its result is taken when it lies more than 2^-12 of the last bit from a half-way point.
-// Then the true value lies on the same side, and the full evaluation, far more accurate,
-// rounds to the same Real6; only the rare rest (about one in 2000) goes the full way. So
-// every result is the one the full evaluation gives.
+// Away from 1 a first pass in 64-bit words comes before all that. For x < 1/2 and x >= 2
+// (|ln x| > ln 2) it reduces in one step, M * c = 1 + z with c from the top eight fraction
+// bits and z < 2^-8, and sums the series up to z^6 in Q8.56 (within three units of
+// 2^-56); between 1/2 and 2 it takes the reduction above and the series up to z^4 at the
+// result's own scale (absolute error below 2^-66). Either way its error is below 2^-14 of
+// the last bit, and its result is taken when it lies more than 2^-12 of the last bit from
+// a half-way point. Then the true value lies on the same side, and the full evaluation,
+// far more accurate, rounds to the same Real6; only the rare rest (about one in 2000)
+// goes the full way. So every result is the one the full evaluation gives.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
