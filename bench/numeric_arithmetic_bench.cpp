@@ -31,15 +31,6 @@ struct Operands {
   std::vector<Float128> qx, qy;
 };
 
-double toDouble(Real6 r) {
-  const auto& b = r.bytes();
-  if (b[0] == 0) return 0;
-  std::uint64_t f = 0;
-  for (int j = 5; j >= 1; --j) f = f << 8 | b[j];
-  const double m =
-      std::ldexp(static_cast<double>((f & ((1ull << 39) - 1)) | 1ull << 39), b[0] - 168);
-  return r.isNegative() ? -m : m;
-}
 
 Real6 randomReal(std::mt19937_64& rng, int minExponent, int maxExponent, bool signs) {
   const auto e = static_cast<std::uint8_t>(minExponent + rng() % (maxExponent - minExponent + 1));
@@ -63,8 +54,8 @@ const Operands& arithmeticOperands() {
       t.x.push_back(randomReal(rng, e, e + 8, true));
       t.y.push_back(randomReal(rng, e - 8, e, true));
     }
-    for (Real6 r : t.x) t.dx.push_back(toDouble(r));
-    for (Real6 r : t.y) t.dy.push_back(toDouble(r));
+    for (Real6 r : t.x) t.dx.push_back(ToDouble(r));
+    for (Real6 r : t.y) t.dy.push_back(ToDouble(r));
     // Every Real6 is exactly a double, and so exactly a value of both software floats.
     for (double d : t.dx) t.bx.emplace_back(d), t.qx.push_back(d);
     for (double d : t.dy) t.by.emplace_back(d), t.qy.push_back(d);
@@ -83,9 +74,9 @@ const Operands& functionOperands() {
       t.y.push_back(randomReal(rng, 110, 135, true));
     }
     for (Real6& r : t.y)
-      if (std::fabs(toDouble(r)) >= 80) r = Real6::FromBytes({0x86, 1, 2, 3, 4, 0x25});
-    for (Real6 r : t.x) t.dx.push_back(toDouble(r));
-    for (Real6 r : t.y) t.dy.push_back(toDouble(r));
+      if (std::fabs(ToDouble(r)) >= 80) r = Real6::FromBytes({0x86, 1, 2, 3, 4, 0x25});
+    for (Real6 r : t.x) t.dx.push_back(ToDouble(r));
+    for (Real6 r : t.y) t.dy.push_back(ToDouble(r));
     return t;
   }();
   return table;
