@@ -31,7 +31,6 @@ struct Operands {
   std::vector<Float128> qx, qy;
 };
 
-
 Real6 randomReal(std::mt19937_64& rng, int minExponent, int maxExponent, bool signs) {
   const auto e = static_cast<std::uint8_t>(minExponent + rng() % (maxExponent - minExponent + 1));
   Real6::Bytes b{e,
