@@ -33,7 +33,8 @@ class DataFiles : public ::testing::Test {
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(FELDWERK_RUN_DIR)) {
       const std::string ext = entry.path().extension().string();
-      if (ext == ".DRV" || ext == ".FNT") fs::copy_file(entry.path(), folder / entry.path().filename());
+      if (ext == ".DRV" || ext == ".FNT")
+        fs::copy_file(entry.path(), folder / entry.path().filename());
     }
   }
   ProgramRun run(std::map<std::string, std::string> settings) {

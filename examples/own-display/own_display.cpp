@@ -430,7 +430,8 @@ int main() {
     }
   }
   CloseGraph();
-  std::printf("own-display: fields ended by %s, %u keys forwarded\n", host.status.c_str(), host.keysForwarded);
+  std::printf("own-display: fields ended by %s, %u keys forwarded\n", host.status.c_str(),
+              host.keysForwarded);
   std::fflush(stdout);
 
   // The host goes on in its own window: goodbye, until a key or the window's close.

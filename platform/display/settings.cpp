@@ -79,8 +79,8 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.snapshotPath = get("FELDWERK_SNAPSHOT");
   read.tracePath = get("FELDWERK_TRACE");
   read.dataPath = get("FELDWERK_DATA");
-  if (std::error_code error; !read.dataPath.empty() &&
-                             !std::filesystem::is_directory(read.dataPath, error)) {
+  if (std::error_code error;
+      !read.dataPath.empty() && !std::filesystem::is_directory(read.dataPath, error)) {
     why = "FELDWERK_DATA=" + trace::quoted(read.dataPath) + " is not a folder";
     return false;
   }

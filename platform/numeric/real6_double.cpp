@@ -19,8 +19,7 @@ double ToDouble(Real6 x) {
   const std::uint64_t w = toWord(x);
   if (exponentOf(w) == 0) return 0.0;
   // m * 2^(e - 168): m < 2^40 and e - 168 >= -167, a normal double.
-  const double magnitude =
-      std::ldexp(static_cast<double>(significandOf(w)), exponentOf(w) - 168);
+  const double magnitude = std::ldexp(static_cast<double>(significandOf(w)), exponentOf(w) - 168);
   return negativeOf(w) ? -magnitude : magnitude;
 }
 
