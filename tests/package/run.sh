@@ -44,6 +44,10 @@ for header in $(cd "$prefix/include" && find feldwerk -name '*.h' | sort); do
     fail "$header does not compile on its own"
 done
 
+echo "package: what find_package gives (targets, C++20, feldwerk_DATA_DIR)" >&2
+cmake -S tests/package/probe -B "$out/probe" -DCMAKE_PREFIX_PATH="$prefix" -DEXPECT_WINDOW=ON \
+  >/dev/null || fail "find_package(feldwerk) is not what a consumer needs"
+
 echo "package: the example through find_package" >&2
 cmake -S examples/hello -B "$out/hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$out/hello" -j "$jobs" >/dev/null
@@ -76,6 +80,9 @@ cmake -S . -B "$nowindow" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFELDWERK_WINDOW=OF
 cmake --build "$nowindow" -j "$jobs" >/dev/null
 cmake --install "$nowindow" --prefix "$root/$nowindow/install" >/dev/null
 [ ! -e "$nowindow/install/include/feldwerk/window.h" ] || fail "window.h installed without the window"
+cmake -S tests/package/probe -B "$out/probe-nowindow" -DCMAKE_PREFIX_PATH="$root/$nowindow/install" \
+  -DEXPECT_WINDOW=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON --no-warn-unused-cli >/dev/null ||
+  fail "find_package(feldwerk) without the window is not what a consumer needs"
 cmake -S examples/hello -B "$out/hello-nowindow" -DCMAKE_PREFIX_PATH="$root/$nowindow/install" \
   -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON --no-warn-unused-cli >/dev/null
 cmake --build "$out/hello-nowindow" -j "$jobs" >/dev/null
