@@ -1,7 +1,16 @@
 // Addition of two Real6 values, rounded to nearest with ties to even.
 //
-// Both significands are widened to 64 bits (22 bits below the last fraction bit and two
-// above the leading one, room for the carry and for rounding without overflow); the
+// The common path adds in hardware: both operands are doubles, and their double sum lies
+// on the same side of every half-way point between Real6 neighbours as the exact sum does,
+// because the half-way points are themselves doubles and rounding to a double never moves
+// a value past one. So rounding the double sum to 40 bits gives the exact sum rounded,
+// unless the double sum is a half-way point itself; then, as for zeros and results outside
+// the exponent range, the exact integer path below decides. The argument needs only an
+// IEEE double whose rounding is monotone and keeps doubles unchanged, which every rounding
+// mode is, so the result does not depend on the floating-point environment.
+//
+// The exact path: both significands are widened to 64 bits (22 bits below the last fraction
+// bit and two above the leading one, room for the carry and for rounding without overflow); the
 // smaller operand is shifted into place and whatever falls off its end is kept as a sticky
 // bit. An alignment of 22 bits or less loses nothing, so cancellation of any depth is
 // exact; a longer one can cancel at most one leading bit, and the guard bits plus the
@@ -9,9 +18,8 @@
 // point). The result is therefore the exact sum rounded once: within half a step of its
 // own last bit.
 //
-// The common path has no branch on the data (which operand is larger, and by how much, is
-// as unpredictable as the operands): only zeros and results outside the exponent range
-// leave it.
+// Neither path has a branch on the data that ordinary operands take both ways (which
+// operand is larger, and by how much, is as unpredictable as the operands).
 #pragma once
 
 #include <bit>
@@ -24,8 +32,9 @@ namespace feldwerk {
 
 namespace real6_detail {
 
-// x + y from and to words (resultWord).
-inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
+// x + y from and to words (resultWord), in integers. Out of line: the common path below
+// needs it rarely and keeps its registers.
+[[gnu::noinline]] inline std::uint64_t addExactResultWord(std::uint64_t wx, std::uint64_t wy) {
   if (exponentOf(wy) == 0) [[unlikely]]
     return resultWord(exponentOf(wx) == 0 ? 0 : wx);
   if (exponentOf(wx) == 0) [[unlikely]]
@@ -81,6 +90,30 @@ inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
     return biased > 255 ? resultWord(0, RealError::Overflow) : resultWord(0);
   return static_cast<std::uint64_t>(biased) | (rounded & kFractionMask) << 8 |
          (wBig & std::uint64_t{1} << 47);
+}
+
+// x + y from and to words (resultWord).
+inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
+  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) [[unlikely]]
+    return addExactResultWord(wx, wy);
+  // The double of each operand: the fraction moved into place, and the sign (as bit 11)
+  // with the exponent byte made a double's exponent.
+  const auto asDouble = [](std::uint64_t w) {
+    const std::uint64_t signAndExponent = ((w >> 36) & 0x800) + (w & 0xFF) + kDoubleExponentOffset;
+    return doubleOfBits(signAndExponent << 52 | (w << 5 & kFractionMask << 13));
+  };
+  const std::uint64_t sum = bitsOfDouble(asDouble(wx) + asDouble(wy));
+  // The 13 bits below the kept 40: exactly half is a half-way point, which the double
+  // cannot resolve. Otherwise adding half less one plus the last kept bit rounds (see
+  // roundToWord); a carry out of the fraction goes into the exponent, as it should.
+  if ((sum & 0x1FFF) == 0x1000) [[unlikely]]
+    return addExactResultWord(wx, wy);
+  const std::uint64_t rounded = sum + 0xFFF + ((sum >> 13) & 1);
+  // A zero sum (exponent 0) lands outside the range too.
+  const std::uint64_t biased = ((rounded >> 52) & 0x7FF) - kDoubleExponentOffset;
+  if (biased - 1 > 254) [[unlikely]]
+    return addExactResultWord(wx, wy);
+  return biased | ((rounded >> 5) & kFractionMask << 8) | (rounded >> 63) << 47;
 }
 
 }  // namespace real6_detail

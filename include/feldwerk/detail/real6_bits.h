@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include <feldwerk/detail/wide_math.h>
 #include <feldwerk/real6_type.h>
@@ -73,6 +74,23 @@ inline RealResult resultOfWord(std::uint64_t packed) {
 // A RealResult from the word of its value.
 inline RealResult resultOf(std::uint64_t w, RealError error = RealError::None) {
   return resultOfWord(resultWord(w, error));
+}
+
+// A Real6 as the double of the same value, and back. Every Real6 is a double (40
+// significant bits, exponents far inside the double's range), and so is every half-way
+// point between two neighbouring Real6 values. (Bits copied with memcpy: the web build's
+// standard library lacks std::bit_cast.)
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
+inline constexpr int kDoubleExponentOffset = 1023 - kBias;
+inline double doubleOfBits(std::uint64_t bits) {
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+inline std::uint64_t bitsOfDouble(double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits;
 }
 
 inline constexpr int exponentOf(std::uint64_t w) {
