@@ -35,6 +35,7 @@
 // display layer but what any program's display may use (display.h). One thread calls
 // everything.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -78,6 +79,11 @@ struct WindowState {
   bool redraw = false;  // the window lost its contents (exposed, resized)
   bool closed = false;  // the window was closed; reported until it is opened again
   WindowKeyboard keyboard;
+  // The window system's connection (X11; -1 elsewhere), and whether everything that came
+  // over it has been taken in: then the next event can only arrive over the connection,
+  // and a timed wait may watch the connection alone (quietWait).
+  int connection = -1;
+  bool drained = false;
 };
 
 WindowState gState;
@@ -196,6 +202,7 @@ void show(Clock::time_point now) {
   SDL_RenderClear(gState.renderer);
   SDL_RenderCopy(gState.renderer, gState.texture, nullptr, nullptr);
   SDL_RenderPresent(gState.renderer);
+  gState.drained = false;  // drawing may read events off the connection into Xlib's queue
   gState.lastShown = now;
   gState.shownOnce = true;
   gState.redraw = false;
@@ -251,16 +258,31 @@ void takeEvent(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
+// A timed wait on the connection alone, when everything that came over it has been taken
+// in; true when something arrived (or the connection broke) before waitMs were up. SDL's
+// own wait reads the empty connection a dozen times at every wake-up, which is most of what
+// an idle program costs; this reads nothing until the poll says there is something.
+bool quietWait(int waitMs) {
+  pollfd connection{gState.connection, POLLIN, 0};
+  return poll(&connection, 1, waitMs) != 0;
+}
+
 // Waits up to waitMs (0: not at all, < 0: as long as needed) for an event, then takes in
 // every pending one.
 void takeEvents(KeyQueue& keys, int waitMs) {
   if (waitMs != 0) window_tone::rest();
+  if (waitMs > 0 && gState.connection >= 0 && gState.drained) {
+    if (!quietWait(waitMs)) return;
+    waitMs = 0;
+  }
   SDL_Event event;
   bool got = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
   while (got) {
     takeEvent(event, keys);
     got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
   }
+  // SDL took in everything pending when it last looked, and its queue is now empty.
+  gState.drained = true;
   gState.keyboard.endOfEvents(keys);
 }
 
@@ -330,6 +352,8 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
     return false;
   }
   window_lost::watch(gState.window);
+  gState.connection = window_lost::connectionOf(gState.window);
+  gState.drained = false;
   ignoreMouse();
   SDL_StartTextInput();
   gState.screen = &fb;
@@ -355,6 +379,7 @@ void windowClose() {
   gState.texture = nullptr;
   gState.renderer = nullptr;
   gState.window = nullptr;
+  gState.connection = -1;
   gState.screen = nullptr;
   stopVideo();
 }

@@ -92,4 +92,16 @@ bool lost() {
   return gLost;
 }
 
+int connectionOf(SDL_Window* window) {
+#ifdef FELDWERK_WATCH_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+    return ConnectionNumber(info.info.x11.display);
+#else
+  (void)window;
+#endif
+  return -1;
+}
+
 }  // namespace feldwerk::window_lost

@@ -13,5 +13,8 @@ void watch(SDL_Window* window);
 // Whether the connection was lost since the process began: a lost connection cannot come
 // back, so SDL's video stays as it was and the window display does not open again.
 bool lost();
+// The file descriptor of window's connection to the X server, for a wait on it alone; -1
+// on other window systems.
+int connectionOf(SDL_Window* window);
 
 }  // namespace feldwerk::window_lost
