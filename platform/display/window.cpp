@@ -16,9 +16,9 @@
 //
 // Waiting: sleepMs and pump block in the window system's event wait (SDL_WaitEventTimeout,
 // which on X11 and Wayland sleeps in poll() on the connection), bounded by the time left
-// and by the next picture due; on X11, once every event has been taken in and nothing was
-// drawn since, a timed wait polls the connection itself and wakes SDL only when something
-// arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
+// and by the next picture due; on X11, once nothing has come and nothing was
+// drawn for a second, a timed wait polls the connection itself and wakes SDL only when
+// something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
 // time is up. Nothing runs while nothing happens, and a key is taken in the moment the
 // window system delivers it. How long a poll may wait is the caller's choice: KeyWaiting
 // lets each poll that finds nothing wait longer, up to a frame (console.cpp). Keys go into
@@ -81,11 +81,12 @@ struct WindowState {
   bool redraw = false;  // the window lost its contents (exposed, resized)
   bool closed = false;  // the window was closed; reported until it is opened again
   WindowKeyboard keyboard;
-  // The window system's connection (X11; -1 elsewhere), and whether everything that came
-  // over it has been taken in: then the next event can only arrive over the connection,
-  // and a timed wait may watch the connection alone (quietWait).
+  // The window system's connection (X11; -1 elsewhere); whether SDL has taken in
+  // everything since the picture was last drawn; and when an event last came or the
+  // picture was drawn (quietWait).
   int connection = -1;
   bool drained = false;
+  Clock::time_point lastActivity{};
 };
 
 WindowState gState;
@@ -205,6 +206,7 @@ void show(Clock::time_point now) {
   SDL_RenderCopy(gState.renderer, gState.texture, nullptr, nullptr);
   SDL_RenderPresent(gState.renderer);
   gState.drained = false;  // drawing may read events off the connection into Xlib's queue
+  gState.lastActivity = now;
   gState.lastShown = now;
   gState.shownOnce = true;
   gState.redraw = false;
@@ -260,10 +262,23 @@ void takeEvent(const SDL_Event& event, KeyQueue& keys) {
   }
 }
 
-// A timed wait on the connection alone, when everything that came over it has been taken
-// in; true when something arrived (or the connection broke) before waitMs were up. SDL's
-// own wait reads the empty connection a dozen times at every wake-up, which is most of what
-// an idle program costs; this reads nothing until the poll says there is something.
+// How long after the last event or picture a wait may watch the connection alone: well past
+// the answer of an input method that takes keys over a connection of its own (D-Bus), which
+// only SDL's own pumping sees.
+constexpr auto kQuietAfter = std::chrono::seconds(1);
+
+// Whether a timed wait may watch the connection alone: SDL has taken in everything since
+// the last picture (drawing may read events off the connection into Xlib's queue, where a
+// poll does not see them), and nothing has happened for a while.
+bool mayWaitQuietly(int waitMs) {
+  return waitMs > 0 && gState.connection >= 0 && gState.drained &&
+         Clock::now() - gState.lastActivity >= kQuietAfter;
+}
+
+// A timed wait on the connection alone; true when something arrived (or the connection
+// broke) before waitMs were up. SDL's own wait reads the empty connection a dozen times at
+// every wake-up, which is most of what an idle program costs; this reads nothing until the
+// poll says there is something.
 bool quietWait(int waitMs) {
   pollfd connection{gState.connection, POLLIN, 0};
   return poll(&connection, 1, waitMs) != 0;
@@ -273,12 +288,13 @@ bool quietWait(int waitMs) {
 // every pending one.
 void takeEvents(KeyQueue& keys, int waitMs) {
   if (waitMs != 0) window_tone::rest();
-  if (waitMs > 0 && gState.connection >= 0 && gState.drained) {
+  if (mayWaitQuietly(waitMs)) {
     if (!quietWait(waitMs)) return;
     waitMs = 0;
   }
   SDL_Event event;
   bool got = waitMs == 0 ? SDL_PollEvent(&event) != 0 : SDL_WaitEventTimeout(&event, waitMs) != 0;
+  if (got) gState.lastActivity = Clock::now();
   while (got) {
     takeEvent(event, keys);
     got = SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
