@@ -116,23 +116,14 @@ struct DomCase {
   friend void PrintTo(const DomCase& c, std::ostream* os) { *os << c.name; }
 };
 
-enum Modifier { kNone = 0, kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kRepeat = 16 };
+constexpr int kNone = 0, kShift = kDomShift, kCtrl = kDomCtrl, kAlt = kDomAlt,
+              kAltGraph = kDomAltGraph, kRepeat = kDomRepeat;
 
 DomKeyEvent named(const char* key, const char* code, int modifiers = kNone) {
-  DomKeyEvent e;
-  e.key = key;
-  e.code = code;
-  e.shift = (modifiers & kShift) != 0;
-  e.ctrl = (modifiers & kCtrl) != 0;
-  e.alt = (modifiers & kAlt) != 0;
-  e.altGraph = (modifiers & kAltGraph) != 0;
-  e.repeat = (modifiers & kRepeat) != 0;
-  return e;
+  return DomKeyEventOf(key, code, 0, modifiers);
 }
 DomKeyEvent typed(char32_t character, const char* code, int modifiers = kNone) {
-  DomKeyEvent e = named("", code, modifiers);
-  e.character = character;
-  return e;
+  return DomKeyEventOf("", code, character, modifiers);
 }
 
 const DomCase kDomCases[] = {

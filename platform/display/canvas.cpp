@@ -38,13 +38,6 @@ void feldwerk_canvas_tone(unsigned hertz);
 namespace feldwerk {
 namespace {
 
-// Bits of feldwerk_canvas_take_key's answer.
-constexpr int kShift = 1;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
-constexpr int kAltGraph = 8;
-constexpr int kRepeat = 16;
-
 struct CanvasState {
   Framebuffer* screen = nullptr;
   std::vector<std::uint8_t> rgba;
@@ -97,16 +90,8 @@ void takeKeys(KeyQueue& keys) {
   for (;;) {
     const int flags = feldwerk_canvas_take_key(key, sizeof key, code, sizeof code, &character);
     if (flags < 0) return;
-    DomKeyEvent event;
-    event.key = key;
-    event.code = code;
-    event.character = character;
-    event.shift = (flags & kShift) != 0;
-    event.ctrl = (flags & kCtrl) != 0;
-    event.alt = (flags & kAlt) != 0;
-    event.altGraph = (flags & kAltGraph) != 0;
-    event.repeat = (flags & kRepeat) != 0;
-    QueueDomKey(event, keys);
+    // flags: the modifier bits (DomModifier)
+    QueueDomKey(DomKeyEventOf(key, code, character, flags), keys);
   }
 }
 

@@ -63,6 +63,20 @@ char letterOfCode(std::string_view code) {
 
 }  // namespace
 
+DomKeyEvent DomKeyEventOf(std::string_view key, std::string_view code, char32_t character,
+                          int modifiers) {
+  DomKeyEvent e;
+  e.key = key;
+  e.code = code;
+  e.character = character;
+  e.shift = (modifiers & kDomShift) != 0;
+  e.ctrl = (modifiers & kDomCtrl) != 0;
+  e.alt = (modifiers & kDomAlt) != 0;
+  e.altGraph = (modifiers & kDomAltGraph) != 0;
+  e.repeat = (modifiers & kDomRepeat) != 0;
+  return e;
+}
+
 bool QueueDomKey(const DomKeyEvent& event, KeyQueue& keys) {
   PcKeyPress press{PcKey::Letter};
   press.shift = event.shift;

@@ -28,6 +28,19 @@ struct DomKeyEvent {
   bool repeat = false;
 };
 
+// The modifiers of a key event as bits, as the page hands them over (canvas_library.js).
+enum DomModifier : int {
+  kDomShift = 1,
+  kDomCtrl = 2,
+  kDomAlt = 4,
+  kDomAltGraph = 8,
+  kDomRepeat = 16,
+};
+
+// The event of key, code and character with the modifiers of the bits in modifiers.
+DomKeyEvent DomKeyEventOf(std::string_view key, std::string_view code, char32_t character,
+                          int modifiers);
+
 // Queues what the key event gives; false when it gives nothing (a modifier, a dead key, a
 // character without a code page 437 code, a key the PC keyboard has not).
 bool QueueDomKey(const DomKeyEvent& event, KeyQueue& keys);

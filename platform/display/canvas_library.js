@@ -76,6 +76,7 @@ mergeInto(LibraryManager.library, {
         key: named ? event.key : '',
         character: named ? 0 : event.key.codePointAt(0),
         code: event.code || '',
+        // the modifier bits of canvas_keyboard.h (DomModifier)
         flags: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
                (event.repeat ? 16 : 0)

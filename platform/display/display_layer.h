@@ -1,6 +1,6 @@
 // The display layer's core, as the graphics library and the console layer see it: the open
-// screen, the key queue and the clock. Internal to the platform; a
-// program chooses and configures its display through <feldwerk/display.h>.
+// screen, the key queue and the clock. Internal to the platform; a program chooses and
+// configures its display through <feldwerk/display.h>.
 #pragma once
 
 #include <cstdint>

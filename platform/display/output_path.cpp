@@ -1,4 +1,4 @@
-// The checks of output_path.h, on POSIX calls: lstat and readlink to follow links, stat
+// The checks of output_path.h, on POSIX calls: lstat and read_symlink to follow links, stat
 // for what a path is, access for whether its folder may be written.
 //
 // access() asks with the real user's rights, which is what a program run by its user has;
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <system_error>
 
 #include "platform/display/trace.h"
 
@@ -20,19 +20,6 @@ namespace {
 
 // As many as the kernel follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
-
-bool readLink(const std::string& path, std::string& text) {
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
-    if (n < 0) return false;
-    if (static_cast<std::size_t>(n) < buffer.size()) {
-      text.assign(buffer.data(), static_cast<std::size_t>(n));
-      return true;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
 
 }  // namespace
 
@@ -59,13 +46,14 @@ bool ResolveOutputPath(const std::string& path, std::string& target, std::string
       target = current;
       return true;
     }
-    std::string link;
-    if (!readLink(current, link)) {
-      why = "the link " + trace::quoted(current) + " cannot be read: " + std::strerror(errno);
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(current, error);
+    if (error) {
+      why = "the link " + trace::quoted(current) + " cannot be read: " + error.message();
       return false;
     }
     const std::string folder = FolderOf(current);
-    current = (!link.empty() && link.front() == '/') || folder == "." ? link : folder + "/" + link;
+    current = link.is_absolute() || folder == "." ? link.string() : folder + "/" + link.string();
   }
   why = "more than " + std::to_string(kMaxLinks) + " symbolic links from " + trace::quoted(path);
   return false;
