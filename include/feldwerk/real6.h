@@ -3,9 +3,9 @@
 //
 // The operations are pure functions: no I/O, no state, no exceptions, no heap. One that
 // can fail returns a RealResult, which the caller must look at. Add and Multiply are
-// defined inline (real6_add.h, real6_multiply.h) and Ln reads its argument inline, so that
-// a caller's operands go to the arithmetic straight from where they are kept; the
-// functions behave exactly as if they were out of line.
+// defined inline (real6_add.h, real6_multiply.h), and take their operands by reference, and
+// Ln reads its argument inline, so that a caller's operands go to the arithmetic straight
+// from where they are kept; the functions behave exactly as if they were out of line.
 #pragma once
 
 #include <cstdint>
@@ -25,14 +25,14 @@ namespace feldwerk {
 
 // x + y. If either operand is zero the result is the other one, unchanged. Overflow when
 // the magnitude of the rounded sum reaches 2^127. Commutative, not associative.
-inline RealResult Add(Real6 x, Real6 y);
+inline RealResult Add(const Real6& x, const Real6& y);
 
 // x * y. Overflow when e1 + e2 - 128 >= 256 for the exponent bytes e1 and e2, decided
 // before normalising (so 1.0 times a value with exponent byte 255, from about 8.5E37,
 // overflows although the product would fit); zero when e1 + e2 - 128 <= 0, when an operand
 // is zero, or when the product rounds below the smallest Real6. -1 * 0 is the all-zero
 // value.
-inline RealResult Multiply(Real6 x, Real6 y);
+inline RealResult Multiply(const Real6& x, const Real6& y);
 
 // Exact comparison of x against y: negative values below zero below positive ones.
 Ordering Compare(Real6 x, Real6 y);

@@ -1,13 +1,8 @@
 // Addition of two Real6 values, rounded to nearest with ties to even.
 //
-// The common path adds in hardware: both operands are doubles, and their double sum lies
-// on the same side of every half-way point between Real6 neighbours as the exact sum does,
-// because the half-way points are themselves doubles and rounding to a double never moves
-// a value past one. So rounding the double sum to 40 bits gives the exact sum rounded,
-// unless the double sum is a half-way point itself; then, as for zeros and results outside
-// the exponent range, the exact integer path below decides. The argument needs only an
-// IEEE double whose rounding is monotone and keeps doubles unchanged, which every rounding
-// mode is, so the result does not depend on the floating-point environment.
+// The common path adds in hardware doubles (real6_via_double.h). A double sum that lies
+// on a half-way point between Real6 neighbours, zeros, and results outside the exponent
+// range take the exact integer path below.
 //
 // The exact path: both significands are widened to 64 bits (22 bits below the last fraction
 // bit and two above the leading one, room for the carry and for rounding without overflow); the
@@ -26,14 +21,15 @@
 #include <cstdint>
 
 #include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/real6_via_double.h>
 #include <feldwerk/real6_type.h>
 
 namespace feldwerk {
 
 namespace real6_detail {
 
-// x + y from and to words (resultWord), in integers. Out of line: the common path below
-// needs it rarely and keeps its registers.
+// x + y from and to words (resultWord), in integers. Out of line: the common path needs
+// it rarely and keeps its registers.
 [[gnu::noinline]] inline std::uint64_t addExactResultWord(std::uint64_t wx, std::uint64_t wy) {
   if (exponentOf(wy) == 0) [[unlikely]]
     return resultWord(exponentOf(wx) == 0 ? 0 : wx);
@@ -92,35 +88,14 @@ namespace real6_detail {
          (wBig & std::uint64_t{1} << 47);
 }
 
-// x + y from and to words (resultWord).
-inline std::uint64_t addResultWord(std::uint64_t wx, std::uint64_t wy) {
-  if (exponentOf(wx) == 0 || exponentOf(wy) == 0) [[unlikely]]
-    return addExactResultWord(wx, wy);
-  // The double of each operand: the fraction moved into place, and the sign (as bit 11)
-  // with the exponent byte made a double's exponent.
-  const auto asDouble = [](std::uint64_t w) {
-    const std::uint64_t signAndExponent = ((w >> 36) & 0x800) + (w & 0xFF) + kDoubleExponentOffset;
-    return doubleOfBits(signAndExponent << 52 | (w << 5 & kFractionMask << 13));
-  };
-  const std::uint64_t sum = bitsOfDouble(asDouble(wx) + asDouble(wy));
-  // The 13 bits below the kept 40: exactly half is a half-way point, which the double
-  // cannot resolve. Otherwise adding half less one plus the last kept bit rounds (see
-  // roundToWord); a carry out of the fraction goes into the exponent, as it should.
-  if ((sum & 0x1FFF) == 0x1000) [[unlikely]]
-    return addExactResultWord(wx, wy);
-  const std::uint64_t rounded = sum + 0xFFF + ((sum >> 13) & 1);
-  // A zero sum (exponent 0) lands outside the range too.
-  const std::uint64_t biased = ((rounded >> 52) & 0x7FF) - kDoubleExponentOffset;
-  if (biased - 1 > 254) [[unlikely]]
-    return addExactResultWord(wx, wy);
-  return biased | ((rounded >> 5) & kFractionMask << 8) | (rounded >> 63) << 47;
-}
-
 }  // namespace real6_detail
 
-inline RealResult Add(Real6 x, Real6 y) {
+inline RealResult Add(const Real6& x, const Real6& y) {
   using namespace real6_detail;
-  return resultOfWord(addResultWord(toWord(x), toWord(y)));
+  const std::uint64_t w = packScaledDouble(scaledDouble(x) + scaledDouble(y));
+  if (w & kNotPacked) [[unlikely]]
+    return resultOfWord(addExactResultWord(toWord(x), toWord(y)));
+  return resultOfWord(w);
 }
 
 }  // namespace feldwerk

@@ -7,11 +7,16 @@
 // significands give an exact 80-bit product, rounded once (within half a step of its last
 // bit); a product that still rounds below the smallest Real6 is zero. (No product of two
 // 40-bit significands rounds up to 4, so the rule on the bytes is the only overflow.)
+//
+// The common path multiplies in hardware doubles (real6_via_double.h); a double product
+// that lies on a half-way point between Real6 neighbours, zeros, and exponent bytes outside
+// the common range take the exact integer path.
 #pragma once
 
 #include <cstdint>
 
 #include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/detail/real6_via_double.h>
 #include <feldwerk/detail/wide_math.h>
 #include <feldwerk/real6_type.h>
 
@@ -32,8 +37,9 @@ namespace real6_detail {
   return roundToResultWord(negativeOf(wx) != negativeOf(wy), topBinade, sig | (rest != 0));
 }
 
-// x * y from and to words (resultWord).
-inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
+// x * y from and to words (resultWord), in integers. Out of line: the common path needs
+// it rarely and keeps its registers.
+[[gnu::noinline]] inline std::uint64_t multiplyExactResultWord(std::uint64_t wx, std::uint64_t wy) {
   const int exponent = exponentOf(wx) + exponentOf(wy) - 128;
   // One test for the common case, 2 <= exponent <= 255, and the rest sorted out apart.
   if (static_cast<unsigned>(exponent - 2) > 253) [[unlikely]] {
@@ -73,9 +79,18 @@ inline std::uint64_t multiplyResultWord(std::uint64_t wx, std::uint64_t wy) {
 
 }  // namespace real6_detail
 
-inline RealResult Multiply(Real6 x, Real6 y) {
+inline RealResult Multiply(const Real6& x, const Real6& y) {
   using namespace real6_detail;
-  return resultOfWord(multiplyResultWord(toWord(x), toWord(y)));
+  // Zero operands go to the integer path here, exponent bytes outside the common range
+  // (e1 + e2 - 128 in 2..255, where the product's exponent byte lies in 1..255) through
+  // the scale.
+  std::uint64_t w = kNotPacked;
+  if (x.bytes()[0] * y.bytes()[0] != 0) [[likely]]
+    w = packScaledDouble(signedSignificand(x) * signedSignificand(y) *
+                         kProductScale[std::size_t{x.bytes()[0]} + y.bytes()[0]]);
+  if (w & kNotPacked) [[unlikely]]
+    return resultOfWord(multiplyExactResultWord(toWord(x), toWord(y)));
+  return resultOfWord(w);
 }
 
 }  // namespace feldwerk

@@ -1,0 +1,129 @@
+// Internal to the number library: the common path of Add and Multiply, which computes in
+// hardware doubles and gets the exactly rounded Real6 result, or says that it cannot.
+//
+// Why a double result rounds right. Every Real6 is a double (40 significant bits, exponents
+// far inside the double's range), and so is every half-way point between two neighbouring
+// Real6 values. Rounding to a double is monotone and leaves doubles unchanged, so the
+// double sum or product lies on the same side of every such half-way point as the exact
+// one. Rounding the double to 40 bits therefore gives the exact result rounded, unless the
+// double is a half-way point itself: then the exact result may lie on it or to either
+// side, and the integer path decides. That case is told by the 13 bits below the kept 40
+// being exactly half, and as no other case is a tie, rounding half up is then the same as
+// rounding to nearest with ties to even. The argument holds in every rounding mode and
+// with excess precision, so the result never depends on the floating-point environment.
+//
+// Scaled doubles. The operands are made doubles with a power of two folded in, chosen so
+// that a result whose Real6 exponent byte is e has the double exponent field 1024 + e.
+// The byte and the sign then come from the top 12 bits of the double through one table
+// (kPackedTop), which also marks every exponent outside 1..255, zero included: those go to
+// the integer path, which decides overflow and underflow as it always has.
+//
+// Reading an operand. A Real6 in memory is its exponent byte, four fraction bytes and a
+// byte with the sign and the top fraction bits. The four fraction bytes are read as the
+// low 32 bits of the double 2^52 + low, its sign set from the sixth byte (kSignedMagic);
+// adding +-(the top 8 significand bits * 2^32 - 2^52) (kSignedHigh) leaves the signed
+// 40-bit significand, exactly. Everything is loads, table look-ups and two floating-point
+// operations: no shifting of bits in integer registers, which is what made the earlier
+// common path slow.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include <feldwerk/detail/real6_bits.h>
+#include <feldwerk/real6_type.h>
+
+namespace feldwerk::real6_detail {
+
+// 2^k for a small k, at compile time.
+inline constexpr double powerOfTwo(int k) {
+  double p = 1;
+  for (; k > 0; --k) p *= 2;
+  for (; k < 0; ++k) p /= 2;
+  return p;
+}
+
+// By the sixth byte b: the bits of +-2^52, and +-(((b & 0x7F) | 0x80) * 2^32 - 2^52), the
+// sign from bit 7.
+inline constexpr auto kSignedMagic = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b)
+    table[b] = (std::uint64_t{0x433} | std::uint64_t{b >> 7} << 11) << 52;
+  return table;
+}();
+inline constexpr auto kSignedHigh = [] {
+  std::array<double, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const double high = ((b & 0x7F) | 0x80) * powerOfTwo(32) - powerOfTwo(52);
+    table[b] = b & 0x80 ? -high : high;
+  }
+  return table;
+}();
+
+// The value of a Real6 with exponent byte e is its signed significand times 2^(e - 168).
+// Scaled by 2^130, a sum's exponent field is 1024 + its exponent byte.
+inline constexpr int kResultScale = 130;
+// By exponent byte: the scale of an operand of a sum, 2^(e - 168 + 130); zero for byte 0,
+// which makes a zero operand zero whatever its other bytes hold.
+inline constexpr auto kSumScale = [] {
+  std::array<double, 256> table{};
+  for (int e = 1; e < 256; ++e) table[e] = powerOfTwo(e - 168 + kResultScale);
+  return table;
+}();
+// By the sum of the two exponent bytes: the scale of a product of significands,
+// 2^(e1 + e2 - 336 + 130), for the sums in Multiply's common range, 130..383. Below and
+// above it the scale is 2^-600 and 2^600, which put every product far outside the
+// exponent fields that pack, so that the integer path decides these products too.
+inline constexpr auto kProductScale = [] {
+  std::array<double, 511> table{};
+  for (int sum = 0; sum < 511; ++sum)
+    table[sum] = powerOfTwo(sum < 130 ? -600 : sum > 383 ? 600 : sum - 336 + kResultScale);
+  return table;
+}();
+
+// By the top 12 bits of a scaled double (sign, exponent field): the exponent byte and the
+// sign bit of the Real6 word (real6_bits.h), or the bit kNotPacked where the exponent field
+// is not 1024 + 1..255.
+inline constexpr std::uint64_t kNotPacked = std::uint64_t{1} << 63;
+inline constexpr auto kPackedTop = [] {
+  std::array<std::uint64_t, 4096> table{};
+  for (unsigned top = 0; top < 4096; ++top) {
+    const unsigned field = top & 0x7FF, exponent = field - 1024;
+    table[top] = field > 1024 && field < 1024 + 256
+                     ? exponent | std::uint64_t{top >> 11} << 47
+                     : kNotPacked;
+  }
+  return table;
+}();
+
+// The signed 40-bit significand of a Real6 with a nonzero exponent byte, as a double.
+inline double signedSignificand(const Real6& r) {
+  const std::uint8_t* bytes = r.bytes().data();
+  std::uint32_t low;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&low, bytes + 1, 4);
+  } else {
+    low = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | std::uint32_t{bytes[4]} << 24;
+  }
+  return doubleOfBits(kSignedMagic[bytes[5]] | low) + kSignedHigh[bytes[5]];
+}
+// A Real6 as a double scaled by 2^130 (see above); zero for every zero.
+inline double scaledDouble(const Real6& r) {
+  return signedSignificand(r) * kSumScale[r.bytes()[0]];
+}
+
+// The Real6 word (real6_bits.h) of a scaled double rounded to nearest, ties to even, or a
+// word with the bit kNotPacked set where the integer path must decide: the double is a half-way point, or its
+// exponent byte would lie outside 1..255.
+inline std::uint64_t packScaledDouble(double scaled) {
+  // Half up: the 13 bits below the kept 40 carry into them from half on.
+  const std::uint64_t rounded = bitsOfDouble(scaled) + 0x1000;
+  if ((rounded & 0x1FFF) == 0) [[unlikely]]  // they were exactly half
+    return kNotPacked;
+  // A carry out of the fraction went into the exponent field, as it should.
+  return ((rounded >> 5) & kFractionMask << 8) | kPackedTop[rounded >> 52];
+}
+
+}  // namespace feldwerk::real6_detail
