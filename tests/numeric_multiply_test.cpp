@@ -115,6 +115,11 @@ TEST(Multiply, UnderflowGivesZero) {
 TEST(Multiply, ZeroAndSigns) {
   EXPECT_EQ(Multiply(kRealMinusOne, Real6{}).value, Real6{});  // no negative zero
   EXPECT_EQ(Multiply(Real6{}, kRealLargest).value, Real6{});
+  // Exponent byte 0 is zero whatever the other bytes hold, also where the byte sum lies in
+  // the common range.
+  const Real6 oddZero = Real6::FromBytes({0x00, 9, 9, 9, 9, 0x85});
+  EXPECT_EQ(Multiply(oddZero, makeReal(false, 200, (std::uint64_t{1} << 40) - 1)).value, Real6{});
+  EXPECT_EQ(Multiply(makeReal(true, 131, std::uint64_t{1} << 39), oddZero).value, Real6{});
   EXPECT_EQ(Multiply(kRealMinusOne, kRealMinusOne).value, kRealOne);
   EXPECT_EQ(Multiply(kRealMinusOne, ToReal6(7)).value, ToReal6(-7));
   EXPECT_EQ(Multiply(ToReal6(-3), ToReal6(5)).value, ToReal6(-15));

@@ -22,9 +22,9 @@
 // byte with the sign and the top fraction bits. The four fraction bytes are read as the
 // low 32 bits of the double 2^52 + low, its sign set from the sixth byte (kSignedMagic);
 // adding +-(the top 8 significand bits * 2^32 - 2^52) (kSignedHigh) leaves the signed
-// 40-bit significand, exactly. Everything is loads, table look-ups and two floating-point
-// operations: no shifting of bits in integer registers, which is what made the earlier
-// common path slow.
+// 40-bit significand, exactly. That is three loads, two table look-ups, one OR and one
+// floating-point addition per operand, with no shifting or masking of bits: the operands
+// are read where they are kept, which is why Add and Multiply take them by reference.
 #pragma once
 
 #include <array>
