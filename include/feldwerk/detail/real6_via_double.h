@@ -91,9 +91,8 @@ inline constexpr auto kPackedTop = [] {
   std::array<std::uint64_t, 4096> table{};
   for (unsigned top = 0; top < 4096; ++top) {
     const unsigned field = top & 0x7FF, exponent = field - 1024;
-    table[top] = field > 1024 && field < 1024 + 256
-                     ? exponent | std::uint64_t{top >> 11} << 47
-                     : kNotPacked;
+    table[top] =
+        field > 1024 && field < 1024 + 256 ? exponent | std::uint64_t{top >> 11} << 47 : kNotPacked;
   }
   return table;
 }();
@@ -115,8 +114,8 @@ inline double scaledDouble(const Real6& r) {
 }
 
 // The Real6 word (real6_bits.h) of a scaled double rounded to nearest, ties to even, or a
-// word with the bit kNotPacked set where the integer path must decide: the double is a half-way point, or its
-// exponent byte would lie outside 1..255.
+// word with the bit kNotPacked set where the integer path must decide: the double is a half-way
+// point, or its exponent byte would lie outside 1..255.
 inline std::uint64_t packScaledDouble(double scaled) {
   // Half up: the 13 bits below the kept 40 carry into them from half on.
   const std::uint64_t rounded = bitsOfDouble(scaled) + 0x1000;
