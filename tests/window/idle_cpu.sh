@@ -18,11 +18,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/window/lib.sh
 source "$here/lib.sh"
-build=$(cd "$1" && pwd) || window_die "no build folder $1"
+window_use_build "$1"
 seconds=${2:-10}
-run_dir="$build/run"
-[ -x "$run_dir/feldwerk-demo" ] || window_die "$run_dir/feldwerk-demo is not built"
-window_require_tools
 
 work=$(mktemp -d)
 trap 'window_stop; rm -rf "$work"' EXIT

@@ -25,6 +25,16 @@ window_require_tools() {
   done
 }
 
+# Takes in the build folder BUILD-DIR of the demo program: sets build (its absolute path)
+# and run_dir (where the program and its data files are), and checks the program and the
+# tools.
+window_use_build() {
+  build=$(cd "$1" && pwd) || window_die "no build folder $1"
+  run_dir="$build/run"
+  [ -x "$run_dir/feldwerk-demo" ] || window_die "$run_dir/feldwerk-demo is not built"
+  window_require_tools
+}
+
 # Starts a virtual X server on a free display number, chosen by the server itself, with a
 # 1600 x 1200 screen. Exports DISPLAY. -noreset: by default the server resets whenever its
 # last client leaves and refuses connections meanwhile, which would fail a program that

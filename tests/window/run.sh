@@ -37,10 +37,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/window/lib.sh
 source "$here/lib.sh"
 
-build=$(cd "$1" && pwd) || window_die "no build folder $1"
-run_dir="$build/run"
-[ -x "$run_dir/feldwerk-demo" ] || window_die "$run_dir/feldwerk-demo is not built"
-window_require_tools
+window_use_build "$1"
 
 work="$build/window-tests"
 rm -rf "$work"
@@ -73,6 +70,22 @@ CASES=(
   "cga|cga||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
   "herc|herc||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
 )
+
+# The verdict on one case: its name, its adapter, its folder (removed when it passed) and
+# the problems found, none for a pass.
+report_case() {
+  local name=$1 adapter=$2 dir=$3
+  shift 3
+  if [ $# -eq 0 ]; then
+    echo "ok    $name" >&2
+    passed=$((passed + 1))
+    rm -rf "$dir"
+  else
+    echo "FAIL  $name ($adapter)" >&2
+    printf '        %s\n' "$@" >&2
+    failed=$((failed + 1))
+  fi
+}
 
 run_case() {
   local name=$1 adapter=$2 scripted=$3 when=$4 keys=$5 ending=$6 expected_code=$7
@@ -145,15 +158,7 @@ run_case() {
     fi
   fi
 
-  if [ ${#problems[@]} -eq 0 ]; then
-    echo "ok    $name" >&2
-    passed=$((passed + 1))
-    rm -rf "$dir"
-  else
-    echo "FAIL  $name ($adapter)" >&2
-    printf '        %s\n' "${problems[@]}" >&2
-    failed=$((failed + 1))
-  fi
+  report_case "$name" "$adapter" "$dir" "${problems[@]}"
 }
 
 for entry in "${CASES[@]}"; do
@@ -217,15 +222,7 @@ run_lost_case() {
         problems+=("the window's snapshot differs from the headless one: $difference pixels")
     fi
   fi
-  if [ ${#problems[@]} -eq 0 ]; then
-    echo "ok    $name" >&2
-    passed=$((passed + 1))
-    rm -rf "$dir"
-  else
-    echo "FAIL  $name (vga)" >&2
-    printf '        %s\n' "${problems[@]}" >&2
-    failed=$((failed + 1))
-  fi
+  report_case "$name" vga "$dir" "${problems[@]}"
 }
 if [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" lost-in-field "* ]]; then
   run_lost_case
