@@ -81,13 +81,13 @@ namespace real6_detail {
 
 inline RealResult Multiply(const Real6& x, const Real6& y) {
   using namespace real6_detail;
-  // Zero operands go to the integer path here, exponent bytes outside the common range
-  // (e1 + e2 - 128 in 2..255, where the product's exponent byte lies in 1..255) through
-  // the scale.
-  std::uint64_t w = kNotPacked;
-  if (x.bytes()[0] * y.bytes()[0] != 0) [[likely]]
-    w = packScaledDouble(signedSignificand(x) * signedSignificand(y) *
-                         kProductScale[std::size_t{x.bytes()[0]} + y.bytes()[0]]);
+  // Each factor carries the scale of its own exponent byte, so the product's exponent byte
+  // comes out as e1 + e2 - 128, or one less for a significand product below 2. Wherever the
+  // rule above gives zero or an overflow, that byte is 0 or less, or 255 or more (byte 255
+  // one binade down is such an overflow), and bytes outside 1..254 do not pack; nor does the
+  // zero that a zero operand makes. All of these take the integer path.
+  const std::uint64_t w =
+      packScaledDouble(scaledDouble(x) * (signedSignificand(y) * kValueScale[y.bytes()[0]]));
   if (w & kNotPacked) [[unlikely]]
     return resultOfWord(multiplyExactResultWord(toWord(x), toWord(y)));
   return resultOfWord(w);

@@ -15,16 +15,19 @@
 // Scaled doubles. The operands are made doubles with a power of two folded in, chosen so
 // that a result whose Real6 exponent byte is e has the double exponent field 1024 + e.
 // The byte and the sign then come from the top 12 bits of the double through one table
-// (kPackedTop), which also marks every exponent outside 1..255, zero included: those go to
-// the integer path, which decides overflow and underflow as it always has.
+// (kPackedTop), which also marks every exponent outside 1..254, zero included: those go to
+// the integer path, which decides overflow and underflow as it always has. (Byte 255 goes
+// there too, because Multiply's rule on the exponent bytes makes some of those products
+// overflows; results that large are rare.)
 //
 // Reading an operand. A Real6 in memory is its exponent byte, four fraction bytes and a
-// byte with the sign and the top fraction bits. The four fraction bytes are read as the
-// low 32 bits of the double 2^52 + low, its sign set from the sixth byte (kSignedMagic);
-// adding +-(the top 8 significand bits * 2^32 - 2^52) (kSignedHigh) leaves the signed
-// 40-bit significand, exactly. That is three loads, two table look-ups, one OR and one
-// floating-point addition per operand, with no shifting or masking of bits: the operands
-// are read where they are kept, which is why Add and Multiply take them by reference.
+// byte with the sign and the top 7 fraction bits, which is a double's layout less the
+// exponent field. The four fraction bytes are read as one 32-bit word and moved to the
+// top of a double's fraction field; one table look-up by the sixth byte (kSignedTop)
+// supplies the sign, the top fraction bits and an exponent field that makes the double
+// the signed 40-bit significand, exactly. That is three loads, one look-up, one shift and
+// one OR per operand: the operands are read where they are kept, which is why Add and
+// Multiply take them by reference.
 #pragma once
 
 #include <array>
@@ -34,6 +37,10 @@
 
 #include <feldwerk/detail/real6_bits.h>
 #include <feldwerk/real6_type.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace feldwerk::real6_detail {
 
@@ -45,20 +52,14 @@ inline constexpr double powerOfTwo(int k) {
   return p;
 }
 
-// By the sixth byte b: the bits of +-2^52, and +-(((b & 0x7F) | 0x80) * 2^32 - 2^52), the
-// sign from bit 7.
-inline constexpr auto kSignedMagic = [] {
+// By the sixth byte b: the sign from bit 7, the top 7 fraction bits from bits 0-6 and the
+// exponent field of 2^39, the weight of the implicit leading one: with the 32 fraction bits
+// below them, the bits of the double +-(2^39 + fraction).
+inline constexpr auto kSignedTop = [] {
   std::array<std::uint64_t, 256> table{};
   for (unsigned b = 0; b < 256; ++b)
-    table[b] = (std::uint64_t{0x433} | std::uint64_t{b >> 7} << 11) << 52;
-  return table;
-}();
-inline constexpr auto kSignedHigh = [] {
-  std::array<double, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    const double high = ((b & 0x7F) | 0x80) * powerOfTwo(32) - powerOfTwo(52);
-    table[b] = b & 0x80 ? -high : high;
-  }
+    table[b] = std::uint64_t{b >> 7} << 63 | std::uint64_t{1023 + 39} << 52 |
+               std::uint64_t{b & 0x7F} << 45;
   return table;
 }();
 
@@ -72,33 +73,31 @@ inline constexpr auto kSumScale = [] {
   for (int e = 1; e < 256; ++e) table[e] = powerOfTwo(e - 168 + kResultScale);
   return table;
 }();
-// By the sum of the two exponent bytes: the scale of a product of significands,
-// 2^(e1 + e2 - 336 + 130), for the sums in Multiply's common range, 130..383. Below and
-// above it the scale is 2^-600 and 2^600, which put every product far outside the
-// exponent fields that pack, so that the integer path decides these products too.
-inline constexpr auto kProductScale = [] {
-  std::array<double, 511> table{};
-  for (int sum = 0; sum < 511; ++sum)
-    table[sum] = powerOfTwo(sum < 130 ? -600 : sum > 383 ? 600 : sum - 336 + kResultScale);
+// By exponent byte: 2^(e - 168), which makes a significand the value itself, for the second
+// factor of a product (the first one carries the scale); zero for byte 0, as above.
+inline constexpr auto kValueScale = [] {
+  std::array<double, 256> table{};
+  for (int e = 1; e < 256; ++e) table[e] = powerOfTwo(e - 168);
   return table;
 }();
 
 // By the top 12 bits of a scaled double (sign, exponent field): the exponent byte and the
 // sign bit of the Real6 word (real6_bits.h), or the bit kNotPacked where the exponent field
-// is not 1024 + 1..255.
+// is not 1024 + 1..254.
 inline constexpr std::uint64_t kNotPacked = std::uint64_t{1} << 63;
 inline constexpr auto kPackedTop = [] {
   std::array<std::uint64_t, 4096> table{};
   for (unsigned top = 0; top < 4096; ++top) {
     const unsigned field = top & 0x7FF, exponent = field - 1024;
     table[top] =
-        field > 1024 && field < 1024 + 256 ? exponent | std::uint64_t{top >> 11} << 47 : kNotPacked;
+        field > 1024 && field < 1024 + 255 ? exponent | std::uint64_t{top >> 11} << 47 : kNotPacked;
   }
   return table;
 }();
 
-// The signed 40-bit significand of a Real6 with a nonzero exponent byte, as a double.
-inline double signedSignificand(const Real6& r) {
+// The signed 40-bit significand of a Real6, as a double: the bits of kSignedTop by the
+// sixth byte, ORed with the four fraction bytes moved up by 13 places.
+inline double signedSignificandInIntegers(const Real6& r) {
   const std::uint8_t* bytes = r.bytes().data();
   std::uint32_t low;
   if constexpr (std::endian::native == std::endian::little) {
@@ -106,8 +105,25 @@ inline double signedSignificand(const Real6& r) {
   } else {
     low = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | std::uint32_t{bytes[4]} << 24;
   }
-  return doubleOfBits(kSignedMagic[bytes[5]] | low) + kSignedHigh[bytes[5]];
+  return doubleOfBits(kSignedTop[bytes[5]] | std::uint64_t{low} << 13);
 }
+#if defined(__SSE2__)
+// The same in a vector register, where the double is used: built in integer registers, it
+// costs a move across and holds integer registers that the loads and the packing need, and
+// a Multiply takes a fifth longer.
+inline double signedSignificand(const Real6& r) {
+  const std::uint8_t* bytes = r.bytes().data();
+  std::int32_t low;
+  std::memcpy(&low, bytes + 1, 4);
+  const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kSignedTop[bytes[5]]));
+  const __m128i bits = _mm_or_si128(_mm_slli_epi64(_mm_cvtsi32_si128(low), 13), top);
+  return _mm_cvtsd_f64(_mm_castsi128_pd(bits));
+}
+#else
+inline double signedSignificand(const Real6& r) {
+  return signedSignificandInIntegers(r);
+}
+#endif
 // A Real6 as a double scaled by 2^130 (see above); zero for every zero.
 inline double scaledDouble(const Real6& r) {
   return signedSignificand(r) * kSumScale[r.bytes()[0]];
@@ -115,7 +131,7 @@ inline double scaledDouble(const Real6& r) {
 
 // The Real6 word (real6_bits.h) of a scaled double rounded to nearest, ties to even, or a
 // word with the bit kNotPacked set where the integer path must decide: the double is a half-way
-// point, or its exponent byte would lie outside 1..255.
+// point, or its exponent byte would lie outside 1..254.
 inline std::uint64_t packScaledDouble(double scaled) {
   // Half up: the 13 bits below the kept 40 carry into them from half on.
   const std::uint64_t rounded = bitsOfDouble(scaled) + 0x1000;
