@@ -76,27 +76,33 @@ emit("")
 
 # Ln reduction factors: a_j = ceil(2^16 * 128 / (128 + j)) / 2^16 for the significand's
 # top seven fraction bits j, b_j = ceil(2^24 * 2^13 / (2^13 + j)) / 2^24 for the second step.
+def reduction_factors(scale_bits, n, count):
+    """ceil(2^scale_bits * n / (n + j)) for j = 0..count-1."""
+    return [-((-(1 << scale_bits) * n) // (n + j)) for j in range(count)]
+
+
+def emit_rows(texts, per_row):
+    for j in range(0, len(texts), per_row):
+        emit("    " + ", ".join(texts[j:j + per_row]) + ",")
+
+
 emit("// ceil(2^16 * 128 / (128 + j)): the first reduction factor of Ln, scaled by 2^16.")
 emit("const std::uint32_t kLnCoarseFactor[128] = {")
-coarse = [-((-(1 << 16) * 128) // (128 + j)) for j in range(128)]
-for j in range(0, 128, 8):
-    emit("    " + ", ".join("%d" % v for v in coarse[j:j + 8]) + ",")
+coarse = reduction_factors(16, 128, 128)
+emit_rows(["%d" % v for v in coarse], 8)
 emit("};")
 emit("// -ln(kLnCoarseFactor[j] / 2^16), Q0.128.")
 emit("const U128Parts kLnCoarseLog[128] = {")
-for j in range(128):
-    emit("    %s," % u128(fixed(-(Decimal(coarse[j]) / (1 << 16)).ln(), 128)))
+emit_rows([u128(fixed(-(Decimal(c) / (1 << 16)).ln(), 128)) for c in coarse], 1)
 emit("};")
 emit("// ceil(2^24 * 2^13 / (2^13 + j)): the second reduction factor of Ln, scaled by 2^24.")
 emit("const std::uint32_t kLnFineFactor[65] = {")
-fine = [-((-(1 << 24) * 8192) // (8192 + j)) for j in range(65)]
-for j in range(0, 65, 8):
-    emit("    " + ", ".join("%d" % v for v in fine[j:j + 8]) + ",")
+fine = reduction_factors(24, 8192, 65)
+emit_rows(["%d" % v for v in fine], 8)
 emit("};")
 emit("// -ln(kLnFineFactor[j] / 2^24), Q0.128.")
 emit("const U128Parts kLnFineLog[65] = {")
-for j in range(65):
-    emit("    %s," % u128(fixed(-(Decimal(fine[j]) / (1 << 24)).ln(), 128)))
+emit_rows([u128(fixed(-(Decimal(f) / (1 << 24)).ln(), 128)) for f in fine], 1)
 emit("};")
 emit("")
 
@@ -104,14 +110,12 @@ emit("")
 # for the significand's top eight fraction bits j, and -ln(c_j / 2^18) in Q8.56.
 emit("// ceil(2^18 * 256 / (256 + j)): the one-step reduction factor of Ln, scaled by 2^18.")
 emit("const std::uint32_t kLnStepFactor[256] = {")
-step = [-((-(1 << 18) * 256) // (256 + j)) for j in range(256)]
-for j in range(0, 256, 8):
-    emit("    " + ", ".join("%d" % v for v in step[j:j + 8]) + ",")
+step = reduction_factors(18, 256, 256)
+emit_rows(["%d" % v for v in step], 8)
 emit("};")
 emit("// -ln(kLnStepFactor[j] / 2^18), Q8.56.")
 emit("const std::uint64_t kLnStepLog[256] = {")
-for j in range(0, 256, 4):
-    emit("    " + ", ".join(u64(fixed(-(Decimal(step[i]) / (1 << 18)).ln(), 56)) for i in range(j, j + 4)) + ",")
+emit_rows([u64(fixed(-(Decimal(c) / (1 << 18)).ln(), 56)) for c in step], 4)
 emit("};")
 emit("")
 

@@ -25,11 +25,7 @@ work=$(mktemp -d)
 trap 'window_stop; rm -rf "$work"' EXIT
 window_start_x "$work"
 
-code=$(window_run_headless "$run_dir" vga "" "$work/headless-first")
-[ "$code" = 3 ] || window_die "the headless program did not stop at the first field ($code)"
-window_start_demo "$run_dir" vga "$work/window" || window_die "no window appeared"
-difference=$(window_wait_picture "$work/headless-first.png" 20 "$work/shot.png")
-[ "$difference" = 0 ] || window_die "the window never showed the first field ($difference)"
+window_open_at_first_field "$work"
 
 # Fields 14 and 15 of /proc/PID/stat: user and system time in clock ticks, of all the
 # process's threads. The process name (field 2) has no blanks here.

@@ -25,11 +25,7 @@ cc -O1 -o "$work/key_latency" "$here/key_latency.c" -lX11 -lXtst -lXdamage ||
   window_die "cannot build the latency helper (libxtst-dev, libxdamage-dev)"
 window_start_x "$work"
 
-code=$(window_run_headless "$run_dir" vga "" "$work/headless-first")
-[ "$code" = 3 ] || window_die "the headless program did not stop at the first field ($code)"
-window_start_demo "$run_dir" vga "$work/window" || window_die "no window appeared"
-difference=$(window_wait_picture "$work/headless-first.png" 20 "$work/shot.png")
-[ "$difference" = 0 ] || window_die "the window never showed the first field ($difference)"
+window_open_at_first_field "$work"
 
 "$work/key_latency" "$WINDOW_ID" "$presses" 1 BackSpace >"$work/latency.txt" ||
   window_die "the latency helper failed: $(tail -2 "$work/latency.txt")"

@@ -191,6 +191,18 @@ window_wait_picture() {
   echo "$difference"
 }
 
+# Starts the test program in a VGA window and waits until it shows its first field, as
+# the headless program does (files under the folder work); ends the script when it
+# cannot. For the measuring scripts, which start from that field.
+window_open_at_first_field() {
+  local work=$1 code difference
+  code=$(window_run_headless "$run_dir" vga "" "$work/headless-first")
+  [ "$code" = 3 ] || window_die "the headless program did not stop at the first field ($code)"
+  window_start_demo "$run_dir" vga "$work/window" || window_die "no window appeared"
+  difference=$(window_wait_picture "$work/headless-first.png" 20 "$work/shot.png")
+  [ "$difference" = 0 ] || window_die "the window never showed the first field ($difference)"
+}
+
 # A trace without its KeyWaiting lines that report no key: how often a program polled
 # before a key came depends on when it was typed, everything else must not.
 window_calls() {
