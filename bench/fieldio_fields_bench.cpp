@@ -16,6 +16,7 @@
 #include <feldwerk/display.h>
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "fieldio/real_text.h"
 #include "platform/display/display_layer.h"
@@ -27,7 +28,7 @@ void startScreen() {
   static bool started = false;
   if (started) return;
   DisplaySettings settings;
-  settings.driver = &kHeadlessDisplay;
+  settings.display = &kHeadlessDisplay;
   settings.virtualClock = true;
   std::string why;
   if (!display::configure(settings, why)) {

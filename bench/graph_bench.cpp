@@ -16,6 +16,7 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "platform/graph/graph_state.h"
 
@@ -28,7 +29,7 @@ constexpr int kWidth = 640, kHeight = 480;
 Framebuffer& screen() {
   static bool started = [] {
     DisplaySettings s;
-    s.driver = &kHeadlessDisplay;
+    s.display = &kHeadlessDisplay;
     std::string why;
     display::configure(s, why);
     InitGraphLibrary();

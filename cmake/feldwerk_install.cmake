@@ -36,10 +36,12 @@ install(FILES ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
 
 # pkg-config: the prefix is where the file itself lies, so a relocated install still works.
 set(FELDWERK_PC_REQUIRES "libpng")
+set(FELDWERK_PC_CFLAGS "")
 set(FELDWERK_PC_LIBS "-lfeldwerk_fieldio -lfeldwerk_platform -lfeldwerk_numeric")
 if(FELDWERK_WINDOW)
   set(FELDWERK_PC_REQUIRES "libpng sdl2")
-  set(FELDWERK_PC_LIBS "-Wl,--undefined=feldwerk_window_display_registered -lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
+  set(FELDWERK_PC_CFLAGS "-DFELDWERK_HAS_WINDOW")
+  set(FELDWERK_PC_LIBS "-lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
 endif()
 file(RELATIVE_PATH FELDWERK_PC_TO_PREFIX
      ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})

@@ -5,7 +5,8 @@
 // draws the test screen, runs one test row per field type, shows the closing texts, waits
 // for a key without reading it and leaves graphics mode. The program takes no arguments;
 // the platform's display settings (FELDWERK_*) are read by the platform itself. Built with
-// the window display, it shows a window wherever a window system is reachable.
+// the window display, it shows a window wherever a window system is reachable; in the
+// browser it draws on the page's canvas.
 //
 // Exit codes: 0 after a normal end; 1 when graphics cannot start (with one line on
 // standard error naming the failure); 255 after Ctrl-Break.
@@ -13,12 +14,24 @@
 
 #include <feldwerk/console.h>
 #include <feldwerk/graph.h>
+#ifdef FELDWERK_HAS_WINDOW
+#include <feldwerk/window.h>
+#endif
+#ifdef FELDWERK_HAS_CANVAS
+#include <feldwerk/canvas.h>
+#endif
 
 #include "demo/demo.h"
 
 using namespace feldwerk;
 
 int main() {
+#ifdef FELDWERK_HAS_WINDOW
+  RegisterDisplay(kWindowDisplay);
+#endif
+#ifdef FELDWERK_HAS_CANVAS
+  RegisterDisplay(kCanvasDisplay);
+#endif
   InitConsole();
   InitGraphLibrary();
 

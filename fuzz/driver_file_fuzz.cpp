@@ -16,6 +16,7 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
@@ -82,7 +83,7 @@ void drawEverywhere(std::int16_t maxX, std::int16_t maxY) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool configured = [] {
     DisplaySettings settings;
-    settings.driver = &kHeadlessDisplay;
+    settings.display = &kHeadlessDisplay;
     std::string why;
     FUZZ_CHECK(display::configure(settings, why), "display: %s", why.c_str());
     InitGraphLibrary();

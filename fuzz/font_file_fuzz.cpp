@@ -17,6 +17,7 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
@@ -81,7 +82,7 @@ const std::string& folderWithDriver() {
     FUZZ_CHECK(!driver.empty(), "no EGAVGA.DRV in %s", FELDWERK_RUN_DIR);
     fuzz::writeFile(fuzz::tempFolder() + "/EGAVGA.DRV", driver);
     DisplaySettings settings;
-    settings.driver = &kHeadlessDisplay;
+    settings.display = &kHeadlessDisplay;
     std::string why;
     FUZZ_CHECK(display::configure(settings, why), "display: %s", why.c_str());
     InitGraphLibrary();

@@ -22,6 +22,7 @@
 #include <feldwerk/display.h>
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/display/display_layer.h"
@@ -62,7 +63,7 @@ inline Framebuffer& screen(std::uint8_t choice) {
   static int current = -1;
   if (!configured) {
     DisplaySettings settings;
-    settings.driver = &kWatchedDisplay;
+    settings.display = &kWatchedDisplay;
     settings.adapter = AdapterSetting::Vga;
     std::string why;
     FUZZ_CHECK(display::configure(settings, why), "display: %s", why.c_str());

@@ -14,10 +14,11 @@
 #include <string_view>
 
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/display/cp437.h"
-#include "platform/display/key_script.h"
+#include "platform/keyboard/cp437.h"
+#include "platform/keyboard/key_script.h"
 
 using namespace feldwerk;
 

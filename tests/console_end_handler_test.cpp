@@ -19,10 +19,11 @@
 #include <feldwerk/end.h>
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/key_script.h"
 #include "platform/graph/graph_state.h"
+#include "platform/keyboard/key_script.h"
 
 namespace feldwerk {
 namespace {
@@ -92,7 +93,7 @@ class EndHandlerTest : public ::testing::Test {
   // Starts the layer on driver with a key script, a trace and a snapshot, and opens VGA.
   void openScreen(const DisplayDriver& driver, std::string_view script) {
     DisplaySettings settings;
-    settings.driver = &driver;
+    settings.display = &driver;
     settings.virtualClock = !driver.realClock;
     settings.tracePath = tracePath().string();
     settings.snapshotPath = snapshotPath().string();

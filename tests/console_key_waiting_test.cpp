@@ -12,6 +12,7 @@
 
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
 
@@ -64,7 +65,7 @@ class KeyWaitingTest : public ::testing::TestWithParam<Case> {
     screen_.height = 8;
     screen_.pixels.assign(64, 0);
     DisplaySettings settings;
-    settings.driver = &kRecorder;
+    settings.display = &kRecorder;
     std::string why;
     ASSERT_TRUE(display::configure(settings, why)) << why;
     ASSERT_TRUE(display::open(screen_, why)) << why;

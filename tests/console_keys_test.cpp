@@ -12,10 +12,11 @@
 
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/key_script.h"
-#include "platform/display/trace.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {
@@ -204,7 +205,7 @@ TEST_F(ConsoleTest, WithNoScreenOpenTheScriptIsReadAndThenTheCauseIsNamed) {
       EXPECT_EXIT(
           {
             DisplaySettings settings;
-            settings.driver = driver;
+            settings.display = driver;
             std::string why;
             KeyScriptError error;
             if (!ParseKeyScript("q", settings.scriptKeys, error) ||

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display/key_script.h"
+#include "platform/keyboard/key_script.h"
 
 namespace feldwerk {
 namespace {

@@ -1,5 +1,5 @@
 // The PC keyboard every display imitates (pc_keyboard.h) and the browser canvas's mapping
-// of a page's key events onto it (canvas_keyboard.h): which queue entries each key gives
+// of a page's key events onto it (dom_keyboard.h): which queue entries each key gives
 // with Shift, Ctrl, Alt and AltGr, and that a page's keys give what the key script's
 // names of the same keys give. (The window's mapping onto the same table is tested with
 // real key events in window_display_test.)
@@ -11,9 +11,9 @@
 
 #include <feldwerk/key_queue.h>
 
-#include "platform/display/canvas_keyboard.h"
-#include "platform/display/key_script.h"
-#include "platform/display/pc_keyboard.h"
+#include "platform/keyboard/dom_keyboard.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/keyboard/pc_keyboard.h"
 
 namespace feldwerk {
 namespace {

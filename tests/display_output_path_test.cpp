@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/display/output_path.h"
+#include "platform/output/output_path.h"
 
 namespace feldwerk {
 namespace {

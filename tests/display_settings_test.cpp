@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
 
@@ -66,6 +68,17 @@ TEST(DisplayRegistry, FindsByNameReplacesByNameAndRefusesTheHeadlessName) {
   EXPECT_EQ(RegisteredDisplays().size(), 3u);
 }
 
+TEST(DisplayRegistry, ANewDisplayOfARegisteredNameReplacesItInItsPlace) {
+  ASSERT_TRUE(kRegistered);
+  DisplayDriver successor = kFakeWindow;  // the same name, another table
+  ASSERT_TRUE(RegisterDisplay(successor));
+  EXPECT_EQ(FindDisplay("window"), &successor);
+  EXPECT_EQ(RegisteredDisplays(),
+            (std::vector<const DisplayDriver*>{&kFakeDark, &successor, &kHeadlessDisplay}));
+  ASSERT_TRUE(RegisterDisplay(kFakeWindow));  // the other tests expect the first one back
+  EXPECT_EQ(FindDisplay("window"), &kFakeWindow);
+}
+
 DisplaySettings readOk(const Environment& environment) {
   DisplaySettings settings;
   std::string why;
@@ -75,7 +88,7 @@ DisplaySettings readOk(const Environment& environment) {
 
 TEST(DisplaySettings, DefaultsToTheFirstAvailableRegisteredDisplayWithItsClock) {
   DisplaySettings settings = readOk({});
-  EXPECT_EQ(settings.driver, &kFakeWindow);
+  EXPECT_EQ(settings.display, &kFakeWindow);
   EXPECT_FALSE(settings.virtualClock);
   EXPECT_EQ(settings.adapter, AdapterSetting::Vga);
   EXPECT_TRUE(settings.snapshotPath.empty());
@@ -99,7 +112,7 @@ TEST(DisplaySettings, EmptyValuesCountAsNotSet) {
 TEST(DisplaySettings, EachValueChoosesWhatItNames) {
   struct Case {
     Environment environment;
-    const DisplayDriver* driver;
+    const DisplayDriver* display;
     AdapterSetting adapter;
     bool virtualClock;
   };
@@ -133,7 +146,7 @@ TEST(DisplaySettings, EachValueChoosesWhatItNames) {
   };
   for (const Case& c : cases) {
     DisplaySettings settings = readOk(c.environment);
-    EXPECT_EQ(settings.driver, c.driver);
+    EXPECT_EQ(settings.display, c.display);
     EXPECT_EQ(settings.adapter, c.adapter);
     EXPECT_EQ(settings.virtualClock, c.virtualClock);
   }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/display/trace.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {

@@ -27,10 +27,11 @@
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
 #include <feldwerk/real6.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/key_script.h"
-#include "platform/display/trace.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk::testing {
 
@@ -97,7 +98,7 @@ inline void startHeadlessScreen() {
   static bool started = false;
   if (started) return;
   DisplaySettings settings;
-  settings.driver = &keepingHeadlessDisplay();
+  settings.display = &keepingHeadlessDisplay();
   settings.adapter = AdapterSetting::Vga;
   settings.virtualClock = true;
   std::string why;

@@ -13,9 +13,10 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
-#include "platform/display/trace.h"
 #include "platform/graph/graph_state.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 
@@ -35,7 +36,7 @@ class GraphLibrary : public testing::Test {
   void use(AdapterSetting adapter, const std::string& tracePath = "") {
     InitGraphLibrary();
     DisplaySettings s;
-    s.driver = &kHeadlessDisplay;
+    s.display = &kHeadlessDisplay;
     s.adapter = adapter;
     s.tracePath = tracePath;
     std::string why;

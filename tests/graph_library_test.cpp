@@ -10,10 +10,11 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/trace.h"
 #include "platform/graph/driver_file.h"
+#include "platform/output/trace.h"
 #include "tests/graph_fixture.h"
 
 namespace feldwerk {

@@ -22,10 +22,11 @@
 
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 #include <feldwerk/window.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/window_tone.h"
+#include "window/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
 // releases, and SDL never makes that call; under the address sanitizer that would count
@@ -93,7 +94,7 @@ Framebuffer smallScreen() {
 // window's X id, empty on failure (with a test failure recorded).
 std::string openFocusedWindow(Framebuffer& screen) {
   DisplaySettings settings;
-  settings.driver = &kWindowDisplay;
+  settings.display = &kWindowDisplay;
   settings.virtualClock = false;
   std::string why;
   EXPECT_TRUE(display::configure(settings, why)) << why;

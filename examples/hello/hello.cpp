@@ -3,6 +3,9 @@
 using namespace feldwerk;
 
 int main() {
+#ifdef FELDWERK_HAS_WINDOW
+  RegisterDisplay(kWindowDisplay);  // a window on a desktop; without it, headless only
+#endif
   InitConsole();
   InitGraphLibrary();
   std::int16_t driver = driverDetect, mode = 0;

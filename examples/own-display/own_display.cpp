@@ -393,7 +393,7 @@ int main() {
     std::fprintf(stderr, "own-display: %s\n", why.c_str());
     return 2;
   }
-  settings.driver = &kHostDisplay;
+  settings.display = &kHostDisplay;
   settings.virtualClock = false;
   if (!display::configure(settings, why)) {
     std::fprintf(stderr, "own-display: %s\n", why.c_str());

@@ -2,9 +2,10 @@
 // page's keyboard as a PC keyboard delivers them, the tone as a Web Audio square wave.
 // Library feldwerk::canvas, built only by the web build (emscripten).
 //
-// A program that links feldwerk::canvas offers it without a line of its own: the library
-// registers it (RegisterDisplay) before main runs, and it is the default display wherever
-// the page has the canvas; FELDWERK_DISPLAY=canvas chooses it explicitly. The canvas gets
+// A program offers it with one line before InitConsole, RegisterDisplay(kCanvasDisplay);
+// it is then the default display wherever the page has the canvas, and
+// FELDWERK_DISPLAY=canvas chooses it explicitly. Linking feldwerk::canvas defines
+// FELDWERK_HAS_CANVAS. The canvas gets
 // the mode's own pixels and is scaled to a 4:3 picture by the largest whole factor that
 // fits the page. The program's blocking calls (ReadKeyChar, KeyWaiting, WaitMs) give the
 // browser its turn while they wait; the program must be linked with ASYNCIFY for that

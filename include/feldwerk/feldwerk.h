@@ -4,6 +4,7 @@
 //   graph.h     the graphics library: modes, drawing, fonts, driver and font files
 //   console.h   the keyboard, the speaker, timed waits
 //   display.h   where pixels and keys go and come from; a program's own display
+//   settings.h  the platform settings (FELDWERK_*): display, adapter, keys, snapshot, trace
 //   keys.h      the key codes: characters, and the scan codes of the extended keys
 //   end.h       the end of the program, and a host's own end handler
 //   real6.h     Real6, the 6-byte real, and its arithmetic
@@ -11,7 +12,9 @@
 //   text.h      Text and CharSet, the value types of texts and character sets
 //
 // The window display (window.h) is a library of its own, feldwerk::window, as is the
-// browser canvas display of the web build (canvas.h), feldwerk::canvas.
+// browser canvas display of the web build (canvas.h), feldwerk::canvas; their headers come
+// with this one where the build links them (FELDWERK_HAS_WINDOW, FELDWERK_HAS_CANVAS). A
+// program offers them by registering them: RegisterDisplay(kWindowDisplay).
 #pragma once
 
 #include <feldwerk/console.h>
@@ -22,4 +25,11 @@
 #include <feldwerk/graph.h>
 #include <feldwerk/keys.h>
 #include <feldwerk/real6.h>
+#include <feldwerk/settings.h>
 #include <feldwerk/text.h>
+#ifdef FELDWERK_HAS_WINDOW
+#include <feldwerk/window.h>
+#endif
+#ifdef FELDWERK_HAS_CANVAS
+#include <feldwerk/canvas.h>
+#endif

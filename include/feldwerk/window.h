@@ -1,14 +1,18 @@
 // The window display: the screen in a desktop window (SDL2), keys from the keyboard as a PC
 // keyboard delivers them, the tone as a square wave. Library feldwerk::window.
 //
-// A program that links feldwerk::window (or feldwerk::feldwerk, or the pkg-config file where
-// the window was built) offers it without a line of its own: the library registers it
-// (RegisterDisplay) before main runs; its link interface keeps that part of the library in
-// the program. It is then the default display wherever a window system is reachable (X11 through
+// A program offers it with one line before InitConsole:
+//
+//   RegisterDisplay(kWindowDisplay);
+//
+// It is then the default display wherever a window system is reachable (X11 through
 // DISPLAY, Wayland through WAYLAND_DISPLAY; SDL_VIDEODRIVER chooses one of them), and
-// FELDWERK_DISPLAY=window chooses it explicitly. The window is titled "feldwerk", scaled by
-// the largest whole factor that fits the desktop and stretched to a 4:3 picture; closing it
-// ends the program (EndReason::WindowClosed, <feldwerk/end.h>: by default exit code 255).
+// FELDWERK_DISPLAY=window chooses it explicitly. Linking feldwerk::window (CMake) or the
+// pkg-config file of a build with the window defines FELDWERK_HAS_WINDOW, so a program that
+// is built both with and without the window can say #ifdef FELDWERK_HAS_WINDOW. The window is
+// titled "feldwerk", scaled by the largest whole factor that fits the desktop and stretched to a
+// 4:3 picture; closing it ends the program (EndReason::WindowClosed, <feldwerk/end.h>: by default
+// exit code 255).
 #pragma once
 
 #include <feldwerk/display.h>

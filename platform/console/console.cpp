@@ -8,9 +8,10 @@
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
 #include <feldwerk/end.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/trace.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {

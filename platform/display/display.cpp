@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/output_path.h"
-#include "platform/display/trace.h"
+#include "platform/output/output_path.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {
@@ -72,18 +72,18 @@ bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
 
 }  // namespace
 
-bool RegisterDisplay(const DisplayDriver& driver) {
-  std::string_view name = driver.name == nullptr ? "" : driver.name;
+bool RegisterDisplay(const DisplayDriver& display) {
+  std::string_view name = display.name == nullptr ? "" : display.name;
   if (name.empty() || name == kHeadlessDisplay.name) return false;
   DisplayList& list = displays();
   for (int i = 0; i < list.count; ++i) {
     if (name == list.drivers[i]->name) {
-      list.drivers[i] = &driver;
+      list.drivers[i] = &display;
       return true;
     }
   }
   if (list.count == DisplayList::kCapacity) return false;
-  list.drivers[list.count++] = &driver;
+  list.drivers[list.count++] = &display;
   return true;
 }
 
@@ -144,7 +144,7 @@ const DisplaySettings& settings() {
 bool open(Framebuffer& fb, std::string& why) {
   DisplayState& s = state();
   if (s.screen != nullptr) close();
-  if (!s.settings.driver->open(fb, why)) return false;
+  if (!s.settings.display->open(fb, why)) return false;
   s.screen = &fb;
   return true;
 }
@@ -153,8 +153,8 @@ void close() {
   DisplayState& s = state();
   if (s.screen == nullptr) return;
   writeSnapshotIfAsked();
-  s.settings.driver->tone(0);
-  s.settings.driver->close();
+  s.settings.display->tone(0);
+  s.settings.display->close();
   s.screen = nullptr;
 }
 
@@ -164,7 +164,7 @@ bool isOpen() {
 
 void present() {
   DisplayState& s = state();
-  if (s.screen != nullptr) s.settings.driver->present(*s.screen);
+  if (s.screen != nullptr) s.settings.display->present(*s.screen);
 }
 
 bool screenChanged() {
@@ -180,11 +180,11 @@ bool waitForKeys(int timeoutMs) {
   DisplayState& s = state();
   if (!s.keys.empty()) return true;
   if (s.screen == nullptr) return false;
-  s.settings.driver->present(*s.screen);
+  s.settings.display->present(*s.screen);
   if (timeoutMs >= 0)
-    return keysMayCome(s.settings.driver->pump(s.keys, timeoutMs)) || !s.keys.empty();
+    return keysMayCome(s.settings.display->pump(s.keys, timeoutMs)) || !s.keys.empty();
   while (s.keys.empty()) {
-    if (!keysMayCome(s.settings.driver->pump(s.keys, -1))) return !s.keys.empty();
+    if (!keysMayCome(s.settings.display->pump(s.keys, -1))) return !s.keys.empty();
   }
   return true;
 }
@@ -198,7 +198,7 @@ const char* noKeyCause() {
 
 void tone(unsigned hertz) {
   DisplayState& s = state();
-  if (s.screen != nullptr) s.settings.driver->tone(hertz);
+  if (s.screen != nullptr) s.settings.display->tone(hertz);
 }
 
 void waitMs(unsigned milliseconds) {
@@ -208,7 +208,7 @@ void waitMs(unsigned milliseconds) {
   if (s.settings.virtualClock) {
     s.virtualMs += milliseconds;
   } else if (s.screen != nullptr) {
-    keysMayCome(s.settings.driver->sleepMs(s.keys, milliseconds));
+    keysMayCome(s.settings.display->sleepMs(s.keys, milliseconds));
   } else {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 namespace feldwerk {
 namespace display {

@@ -8,7 +8,7 @@
 #include <feldwerk/end.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/trace.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {

@@ -10,9 +10,10 @@
 #include <utility>
 
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
-#include "platform/display/key_script.h"
-#include "platform/display/trace.h"
+#include "platform/keyboard/key_script.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {
@@ -47,8 +48,8 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
 
   std::string_view display = get("FELDWERK_DISPLAY");
   if (display.empty()) {
-    read.driver = &DefaultDisplay();
-  } else if (read.driver = FindDisplay(display); read.driver == nullptr) {
+    read.display = &DefaultDisplay();
+  } else if (read.display = FindDisplay(display); read.display == nullptr) {
     why = "FELDWERK_DISPLAY=" + trace::quoted(display) + " is not one of:";
     for (const DisplayDriver* driver : RegisteredDisplays()) why += " " + std::string(driver->name);
     return false;
@@ -64,7 +65,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
                                                   read.adapter, why))
     return false;
 
-  read.virtualClock = !read.driver->realClock;
+  read.virtualClock = !read.display->realClock;
   std::string_view clock = get("FELDWERK_CLOCK");
   if (!clock.empty() && !choose<bool>("FELDWERK_CLOCK", clock, {{"virtual", true}, {"real", false}},
                                       read.virtualClock, why))

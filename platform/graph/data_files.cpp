@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <feldwerk/display.h>
+#include <feldwerk/settings.h>
 
 #ifndef FELDWERK_INSTALLED_DATA_DIR
 #define FELDWERK_INSTALLED_DATA_DIR ""

@@ -9,9 +9,9 @@
 
 #include <feldwerk/graph.h>
 
-#include "platform/display/trace.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {

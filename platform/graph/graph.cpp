@@ -9,12 +9,13 @@
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/trace.h"
 #include "platform/graph/data_files.h"
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_state.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace graph {

@@ -15,14 +15,14 @@
 // is that of the letter's key on the PC keyboard. Other keys are ignored.
 //
 // Relies on SDL2's keyboard events, the PC keyboard's table and UnicodeToCp437.
-#include "platform/display/window_keyboard.h"
+#include "window/window_keyboard.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 
-#include "platform/display/cp437.h"
-#include "platform/display/pc_keyboard.h"
+#include "platform/keyboard/cp437.h"
+#include "platform/keyboard/pc_keyboard.h"
 
 namespace feldwerk {
 namespace {

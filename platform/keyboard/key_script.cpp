@@ -4,7 +4,7 @@
 // <feldwerk/keys.h>, which every display delivers for the same keys. The parser works on a
 // scratch queue and hands it over only when the whole script is read, so a script with an
 // error queues nothing.
-#include "platform/display/key_script.h"
+#include "platform/keyboard/key_script.h"
 
 #include <cctype>
 #include <cstdint>

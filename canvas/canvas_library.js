@@ -3,7 +3,7 @@
 //
 // Keys: every keydown on the page is queued here as KeyboardEvent reports it, from the
 // moment the page runs, and canvas.cpp takes them in when the program looks for keys
-// (canvas_keyboard.cpp decides what they give). They are kept from the browser
+// (dom_keyboard.cpp decides what they give). They are kept from the browser
 // (preventDefault), so Tab, Backspace and Ctrl with a letter reach the program, except
 // F11 and F12, keys with Meta, modifiers and dead keys, and all keys while a text field of
 // the page has the focus or once the program has ended.
@@ -76,7 +76,7 @@ mergeInto(LibraryManager.library, {
         key: named ? event.key : '',
         character: named ? 0 : event.key.codePointAt(0),
         code: event.code || '',
-        // the modifier bits of canvas_keyboard.h (DomModifier)
+        // the modifier bits of dom_keyboard.h (DomModifier)
         flags: (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
                (event.getModifierState && event.getModifierState('AltGraph') ? 8 : 0) |
                (event.repeat ? 16 : 0)

@@ -6,7 +6,7 @@
 // multiplying that fraction by ten in 192-bit arithmetic, and the digit after the last one
 // shown decides the rounding exactly. Digits beyond 255 characters can never be shown (a
 // text holds 255) and beyond the 167th they are zero, so at most 255 are formed.
-#include "platform/numeric/real_to_fixed_text.h"
+#include "numeric/real_to_fixed_text.h"
 
 #include <cstdint>
 #include <string_view>
@@ -14,7 +14,7 @@
 #include <feldwerk/detail/real6_bits.h>
 #include <feldwerk/detail/wide_math.h>
 
-#include "platform/numeric/text_layout.h"
+#include "numeric/text_layout.h"
 
 namespace feldwerk::real6_detail {
 

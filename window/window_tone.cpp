@@ -17,7 +17,7 @@
 // user can act on, so standard error points at /dev/null while the device is opened.
 //
 // Relies on SDL2's audio subsystem and on POSIX file descriptors.
-#include "platform/display/window_tone.h"
+#include "window/window_tone.h"
 
 #include <SDL.h>
 #include <fcntl.h>

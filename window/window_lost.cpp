@@ -20,7 +20,7 @@
 // Xlib is found in the process (SDL loads it), not linked: a program on Wayland, or one
 // whose SDL has no X11, watches nothing and needs no Xlib. The handler is the process's
 // one IO error handler; the one it replaces is kept for nothing else.
-#include "platform/display/window_lost.h"
+#include "window/window_lost.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -8,7 +8,7 @@
 // framebuffer into RGBA and hands it to the page, which draws it at most once per
 // animation frame; pump and sleepMs draw a waiting picture before they yield, so the
 // screen is always current while the program waits. Keys wait in the page's own queue
-// until pump takes them (canvas_keyboard.cpp maps them).
+// until pump takes them (dom_keyboard.cpp maps them).
 //
 // The JavaScript half is canvas_library.js. Built only for the browser (emscripten), as
 // library feldwerk::canvas (<feldwerk/canvas.h>).
@@ -19,7 +19,7 @@
 
 #include <feldwerk/canvas.h>
 
-#include "platform/display/canvas_keyboard.h"
+#include "platform/keyboard/dom_keyboard.h"
 
 extern "C" {
 // canvas_library.js
@@ -127,9 +127,3 @@ const DisplayDriver kCanvasDisplay = {
 };
 
 }  // namespace feldwerk
-
-// Registers the canvas display before main runs, as the window library does its window:
-// the library's link interface exports this symbol, so a program that links
-// the canvas library always keeps this file.
-extern "C" const bool feldwerk_canvas_display_registered =
-    feldwerk::RegisterDisplay(feldwerk::kCanvasDisplay);

@@ -33,8 +33,8 @@
 #include <feldwerk/detail/wide_math.h>
 #include <feldwerk/real6.h>
 
-#include "platform/numeric/first_pass.h"
-#include "platform/numeric/tables.h"
+#include "numeric/first_pass.h"
+#include "numeric/tables.h"
 
 namespace feldwerk {
 

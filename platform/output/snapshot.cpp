@@ -24,7 +24,7 @@
 #include <feldwerk/display.h>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/output_path.h"
+#include "platform/output/output_path.h"
 
 namespace feldwerk {
 namespace {

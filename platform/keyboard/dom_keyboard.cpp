@@ -1,13 +1,13 @@
-// The browser canvas display's keyboard (canvas_keyboard.h).
+// The browser canvas display's keyboard (dom_keyboard.h).
 //
 // Relies on the PC keyboard's table (pc_keyboard.h) and on UnicodeToCp437; pure code, so
 // it is built and tested on every platform, not only in the browser.
-#include "platform/display/canvas_keyboard.h"
+#include "platform/keyboard/dom_keyboard.h"
 
 #include <cstdint>
 
-#include "platform/display/cp437.h"
-#include "platform/display/pc_keyboard.h"
+#include "platform/keyboard/cp437.h"
+#include "platform/keyboard/pc_keyboard.h"
 
 namespace feldwerk {
 namespace {

@@ -3,7 +3,7 @@
 //
 // access() asks with the real user's rights, which is what a program run by its user has;
 // a read-only file system shows as a folder that is not writable.
-#include "platform/display/output_path.h"
+#include "platform/output/output_path.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/display/trace.h"
+#include "platform/output/trace.h"
 
 namespace feldwerk {
 namespace {

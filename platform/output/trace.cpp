@@ -8,7 +8,7 @@
 // on standard error with the file and the reason, and no later line is written, since a
 // trace with lines missing in its middle would mislead. The program goes on; its exit code
 // stays its own.
-#include "platform/display/trace.h"
+#include "platform/output/trace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -27,8 +27,8 @@
 #include <feldwerk/detail/real6_bits.h>
 #include <feldwerk/detail/wide_math.h>
 
-#include "platform/numeric/decimal_compare.h"
-#include "platform/numeric/tables.h"
+#include "numeric/decimal_compare.h"
+#include "numeric/tables.h"
 
 namespace feldwerk {
 

@@ -10,7 +10,7 @@
 
 #include <feldwerk/convert.h>
 
-#include "platform/numeric/text_layout.h"
+#include "numeric/text_layout.h"
 
 namespace feldwerk {
 

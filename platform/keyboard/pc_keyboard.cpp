@@ -1,7 +1,7 @@
 // The PC keyboard's codes for the keys that type no character (pc_keyboard.h).
 //
 // Relies on the scan codes of the public key header; holds no state.
-#include "platform/display/pc_keyboard.h"
+#include "platform/keyboard/pc_keyboard.h"
 
 #include <feldwerk/keys.h>
 

@@ -5,7 +5,7 @@
 // negative powers of five and two multiplied into the other side instead. With at most 140
 // digits (d < 2^466) and values within a factor of two of each other, neither side exceeds
 // about 2^470 bits, far inside the 640-bit integer used here. It lives on the stack.
-#include "platform/numeric/decimal_compare.h"
+#include "numeric/decimal_compare.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -23,7 +23,7 @@
 
 #include <feldwerk/key_queue.h>
 
-#include "platform/display/cp437.h"
+#include "platform/keyboard/cp437.h"
 
 namespace feldwerk {
 

@@ -49,9 +49,9 @@
 
 #include <feldwerk/window.h>
 
-#include "platform/display/window_keyboard.h"
-#include "platform/display/window_lost.h"
-#include "platform/display/window_tone.h"
+#include "window/window_keyboard.h"
+#include "window/window_lost.h"
+#include "window/window_tone.h"
 
 namespace feldwerk {
 namespace {
@@ -447,9 +447,3 @@ const DisplayDriver kWindowDisplay = {
 };
 
 }  // namespace feldwerk
-
-// Registers the window display before main runs. The library's link interface names this
-// symbol as undefined (--undefined), so a program that links the window library always
-// keeps this file, though nothing of the program refers to it.
-extern "C" const bool feldwerk_window_display_registered =
-    feldwerk::RegisterDisplay(feldwerk::kWindowDisplay);

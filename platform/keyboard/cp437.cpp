@@ -3,7 +3,7 @@
 //
 // Relies on nothing but the table. The reverse lookup is a sorted array searched by
 // bisection, so it needs no allocation after it is built.
-#include "platform/display/cp437.h"
+#include "platform/keyboard/cp437.h"
 
 #include <algorithm>
 #include <array>

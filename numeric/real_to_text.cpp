@@ -18,9 +18,9 @@
 #include <feldwerk/detail/real6_bits.h>
 #include <feldwerk/detail/wide_math.h>
 
-#include "platform/numeric/real_to_fixed_text.h"
-#include "platform/numeric/tables.h"
-#include "platform/numeric/text_layout.h"
+#include "numeric/real_to_fixed_text.h"
+#include "numeric/tables.h"
+#include "numeric/text_layout.h"
 
 namespace feldwerk {
 
