@@ -129,14 +129,11 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   const std::string previousPath = s.path;
   s.path = std::string(path);
   const std::string fileName = std::string(name) + ".DRV";
-  std::string file, folders, why;
+  const graph::DataFile data = graph::ReadDataFile(s.path, fileName, kDriverFileMaxBytes);
+  const std::string& file = data.where;
+  std::string why;
   DriverFile drv;
-  std::int16_t code = graphDriverNotFound;
-  if (graph::FindDataFile(s.path, fileName, file, folders)) {
-    code = LoadDriverFile(file, drv, why);
-  } else {
-    why = "driver file " + fileName + " not found in " + folders;
-  }
+  std::int16_t code = ParseDriverData(data, drv, why);
   if (code == graphOk && drv.name != name) {
     code = graphDriverInvalid;
     why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";
