@@ -1,7 +1,9 @@
 // Where the demo program finds its driver and font files when started elsewhere than in
 // their folder: the FELDWERK_DATA folder, an installation's share/feldwerk/ beside the
-// program's folder, and the message that names every folder looked in.
+// program's folder, no built-in copy, and the message that names every folder looked in
+// (or what stands under the file's name, when it is no file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +66,26 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
                           (root_ / "share" / "feldwerk").string()),
+            std::string::npos)
+      << r.errors;
+}
+
+// The demo program carries no built-in copy of its files (it does not link feldwerk::data):
+// missing from every folder, they end its graphics start.
+TEST_F(DataFiles, TheDemoProgramHasNoBuiltInCopy) {
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("built in"), std::string::npos) << r.errors;
+}
+
+// A FIFO under the driver file's name in the working folder: named, not waited on.
+TEST_F(DataFiles, AFifoNamedAsTheDriverFileEndsTheStartAndIsNamed) {
+  installData(root_ / "share" / "feldwerk");
+  ASSERT_EQ(mkfifo((root_ / "work" / "EGAVGA.DRV").c_str(), 0600), 0);
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("driver file ./EGAVGA.DRV is a FIFO (named pipe), not a regular file"),
             std::string::npos)
       << r.errors;
 }

@@ -208,6 +208,7 @@ TEST(DriverFileLoading, MissingUnreadableOversizedAndGoodFiles) {
   EXPECT_EQ(LoadDriverFile((dir / "NONE.DRV").string(), file, why), -3);
   EXPECT_NE(why.find("not found"), std::string::npos);
   EXPECT_EQ(LoadDriverFile((dir / "EGAVGA.DRV.d").string(), file, why), -3) << "a directory";
+  EXPECT_NE(why.find("EGAVGA.DRV.d is a folder, not a regular file"), std::string::npos) << why;
   std::ofstream((dir / "BIG.DRV").string()) << kHead << kMode << std::string(40000, '#');
   EXPECT_EQ(LoadDriverFile((dir / "BIG.DRV").string(), file, why), -4);
   EXPECT_NE(why.find("BIG.DRV is invalid"), std::string::npos) << why;
