@@ -41,49 +41,52 @@ const char* kindOf(mode_t mode) {
   return "a special file";
 }
 
-// Reads the open file fd (named file) into data, closing it.
+// Reads fd to its end into bytes, at most limit bytes; false with errno set on a read
+// error. O_NONBLOCK does not change reading a regular file, so it may stay set.
+bool readAll(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(limit);
+  std::size_t size = 0;
+  while (size < limit) {
+    const ssize_t n = ::read(fd, bytes.data() + size, limit - size);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    size += static_cast<std::size_t>(n);
+  }
+  bytes.resize(size);
+  return true;
+}
+
+// What the open file fd (named file) holds, if it is a regular file of at most maxBytes.
 void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& data) {
   struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    data.status = DataFileStatus::unusable;
-    data.why = file + " cannot be read: " + std::strerror(errno);
-  } else if (!S_ISREG(info.st_mode)) {
-    data.status = DataFileStatus::unusable;
-    data.why = file + " is " + kindOf(info.st_mode) + ", not a regular file";
-  } else if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-    data.status = DataFileStatus::tooLarge;
-    data.why = file + " is larger than " + std::to_string(maxBytes) + " bytes";
-  } else {
-    // One byte more than allowed tells a file that grew since fstat apart. O_NONBLOCK does
-    // not change reading a regular file, so it stays set.
-    try {
-      data.read.resize(maxBytes + 1);
-      std::size_t size = 0;
-      while (size < data.read.size()) {
-        const ssize_t n = ::read(fd, data.read.data() + size, data.read.size() - size);
-        if (n == 0) break;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-          data.status = DataFileStatus::unusable;
-          data.why = file + " cannot be read: " + std::strerror(errno);
-          break;
-        }
-        size += static_cast<std::size_t>(n);
-      }
-      data.read.resize(size);
-      if (data.why.empty() && size > maxBytes) {
-        data.status = DataFileStatus::tooLarge;
-        data.why = file + " is larger than " + std::to_string(maxBytes) + " bytes";
-      } else if (data.why.empty()) {
-        data.status = DataFileStatus::found;
-      }
-    } catch (const std::bad_alloc&) {
-      data.status = DataFileStatus::noMemory;
-      data.why = "no memory for " + file;
-    }
+  auto refuse = [&](DataFileStatus status, const std::string& why) {
+    data.status = status;
+    data.why = file + why;
+    data.read = {};
+  };
+  // errno taken before anything else can change it.
+  auto unreadable = [&](int error) {
+    refuse(DataFileStatus::unusable, std::string(" cannot be read: ") + std::strerror(error));
+  };
+  const std::string tooLarge = " is larger than " + std::to_string(maxBytes) + " bytes";
+  if (fstat(fd, &info) != 0) return unreadable(errno);
+  if (!S_ISREG(info.st_mode))
+    return refuse(DataFileStatus::unusable,
+                  std::string(" is ") + kindOf(info.st_mode) + ", not a regular file");
+  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+    return refuse(DataFileStatus::tooLarge, tooLarge);
+  try {
+    // One byte more than allowed tells a file that grew since fstat apart.
+    if (!readAll(fd, maxBytes + 1, data.read)) return unreadable(errno);
+  } catch (const std::bad_alloc&) {
+    data.read = {};
+    data.status = DataFileStatus::noMemory;
+    data.why = "no memory for " + file;
+    return;
   }
-  if (data.status != DataFileStatus::found) data.read = {};
-  ::close(fd);
+  if (data.read.size() > maxBytes) return refuse(DataFileStatus::tooLarge, tooLarge);
+  data.status = DataFileStatus::found;
 }
 
 // Opens file without waiting for anything behind it. False with data unchanged when there
@@ -94,15 +97,17 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   do {
     fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return false;
+  const int error = errno;
+  if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
   data.where = file;
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
-    data.why = file + (errno == ELOOP ? " is a loop of symbolic links"
-                                      : std::string(" cannot be opened: ") + std::strerror(errno));
+    data.why = file + (error == ELOOP ? " is a loop of symbolic links"
+                                      : std::string(" cannot be opened: ") + std::strerror(error));
     return true;
   }
   readOpen(fd, file, maxBytes, data);
+  ::close(fd);
   return true;
 }
 
