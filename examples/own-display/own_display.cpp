@@ -49,7 +49,7 @@ struct Host {
   bool pictureChanged = false;
   std::uint32_t lastFrame = 0;
   unsigned frames = 0, keysForwarded = 0;
-  unsigned leftOut = 0;  // typed characters that code page 437 has no code for
+  unsigned leftOut = 0;  // typed texts of which a character was left out (no code for it)
   std::string status = "STARTING";
 };
 Host host;
