@@ -56,22 +56,18 @@ TEST(Utf8ToText, GivesEachCharacterItsCodeAndTellsTheFirstLeftOut) {
       {"x😀y", "xy", X, 2},
       {"β", "", X, 1},
       // Bytes that are no UTF-8 are skipped one at a time.
-      {"a\xFF"
-       "b",
-       "ab", M, 2},
-      {"\x80", "", M, 1},              // a continuation byte alone
-      {"\xC3", "", M, 1},              // cut short at the end
-      {"ä\xE2\x82", "\x84", M, 3},     // cut short after a character
-      {"\xC3(", "(", M, 1},            // the continuation byte missing
-      {"\xE2\x82ö", "\x94", M, 1},     // the third byte missing, then ö
-      {"\xC0\xAF", "", M, 1},          // overlong "/"
-      {"\xE0\x80\xAF", "", M, 1},      // overlong "/", three bytes
-      {"\xF0\x82\x82\xAC", "", M, 1},  // overlong €, four bytes
-      {"\xC1\x81", "", M, 1},          // overlong "A"
-      {"\xED\xA0\x80", "", M, 1},      // a surrogate (U+D800)
-      {"\xED\xBF\xBF"
-       "z",
-       "z", M, 1},                         // a surrogate (U+DFFF)
+      {"a\xFFz", "az", M, 2},
+      {"\x80", "", M, 1},                  // a continuation byte alone
+      {"\xC3", "", M, 1},                  // cut short at the end
+      {"ä\xE2\x82", "\x84", M, 3},         // cut short after a character
+      {"\xC3(", "(", M, 1},                // the continuation byte missing
+      {"\xE2\x82ö", "\x94", M, 1},         // the third byte missing, then ö
+      {"\xC0\xAF", "", M, 1},              // overlong "/"
+      {"\xE0\x80\xAF", "", M, 1},          // overlong "/", three bytes
+      {"\xF0\x82\x82\xAC", "", M, 1},      // overlong €, four bytes
+      {"\xC1\x81", "", M, 1},              // overlong "A"
+      {"\xED\xA0\x80", "", M, 1},          // a surrogate (U+D800)
+      {"\xED\xBF\xBFz", "z", M, 1},        // a surrogate (U+DFFF)
       {"\xF4\x90\x80\x80", "", M, 1},      // beyond U+10FFFF
       {"\xF8\x88\x80\x80\x80", "", M, 1},  // a five-byte form
       {"\xFE\xFF", "", M, 1},

@@ -25,15 +25,11 @@ TEST(WindowKeyboardText, TypesEachCharacterWithACodeAndLeavesOutTheRest) {
       {"╬░☺⌂", {206, 176, 1, 127}},
       {"€", {}},  // no code
       {"a€b", {'a', 'b'}},
-      {"\t\r\x1B\x7F", {}},    // control characters are keys, not text
-      {"\xC3(ä", {'(', 132}},  // a malformed sequence skipped a byte at a time
-      {"\xC0\xAF"
-       "x",
-       {'x'}},  // an overlong "/"
-      {"\xED\xA0\x80"
-       "y",
-       {'y'}},               // a surrogate
-      {"ü\xE2\x82", {129}},  // cut short at the end
+      {"\t\r\x1B\x7F", {}},      // control characters are keys, not text
+      {"\xC3(ä", {'(', 132}},    // a malformed sequence skipped a byte at a time
+      {"\xC0\xAFx", {'x'}},      // an overlong "/"
+      {"\xED\xA0\x80y", {'y'}},  // a surrogate
+      {"ü\xE2\x82", {129}},      // cut short at the end
   };
   for (const TextCase& c : cases) {
     WindowKeyboard keyboard;
