@@ -59,10 +59,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "feldwerk";
-// Room left on the desktop for the window's frame and title bar, which the window manager
-// adds around the window's inside.
-constexpr int kFrameAllowanceX = 32;
-constexpr int kFrameAllowanceY = 64;
 // Refresh rate assumed when the desktop does not tell one (or tells an unlikely one).
 constexpr int kDefaultRefreshHz = 60;
 
@@ -347,8 +343,10 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   const int areaHeight = fb.width * 3 / 4;
   SDL_Rect desktop{0, 0, areaWidth, areaHeight};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
-  const int factor = std::max(1, std::min((desktop.w - kFrameAllowanceX) / areaWidth,
-                                          (desktop.h - kFrameAllowanceY) / areaHeight));
+  // The usable area already leaves out the desktop's panels; the window manager's frame
+  // may reach past it by a border's width, which it places as it sees fit (a 1280 x 1024
+  // desktop gets 1280 x 960, twice the picture, rather than the picture once).
+  const int factor = std::max(1, std::min(desktop.w / areaWidth, desktop.h / areaHeight));
 
   gState.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    factor * areaWidth, factor * areaHeight, SDL_WINDOW_RESIZABLE);

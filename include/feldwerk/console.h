@@ -17,10 +17,11 @@
 // host's end handler may throw instead (end.h): the exception passes out of ReadKeyChar,
 // KeyWaiting or WaitMs.
 //
-// Trace lines (trace.h): "KeyWaiting -> true", "KeyWaiting -> false xN" for N false
-// results in a row, "ReadKeyChar -> 72", "ToneOn 50", "ToneOff", "WaitMs 100". The two
-// ReadKeyChar calls that end the program write "ReadKeyChar -> ctrl-break" and
-// "ReadKeyChar -> exhausted"; a KeyWaiting that ends it writes its false result first.
+// Trace lines (FELDWERK_TRACE, <feldwerk/settings.h>): "KeyWaiting -> true",
+// "KeyWaiting -> false xN" for N false results in a row, "ReadKeyChar -> 72", "ToneOn 50",
+// "ToneOff", "WaitMs 100". The two ReadKeyChar calls that end the program write
+// "ReadKeyChar -> ctrl-break" and "ReadKeyChar -> exhausted"; a KeyWaiting that ends it
+// writes its false result first.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,11 @@
 namespace feldwerk {
 
 // Reads the platform settings, chooses the display, starts the trace and fills the key
-// queue from the key script (display::init). Called once at program start; writes no
-// trace line of its own. A setting that cannot be used (an unknown value, a key script
-// that cannot be read, a trace file that cannot be opened) ends the program here
-// (EndReason::BadSetting: by default a message on standard error and exit code 2).
+// queue from the key script (display::init, <feldwerk/settings.h>). Called once at program
+// start; writes no trace line of its own. After display::configure it keeps the settings
+// given there and reads no environment. A setting that cannot be used (an unknown value,
+// a key script that cannot be read, a trace file that cannot be opened) ends the program
+// here (EndReason::BadSetting: by default a message on standard error and exit code 2).
 void InitConsole();
 
 // True when a key is waiting, the second half of an extended key and a Ctrl-Break

@@ -22,9 +22,9 @@
 // the fields (KeyQueue::pushChar, pushExtended, pushBreak). The host then either
 // registers the table (RegisterDisplay, before InitConsole) and chooses it with
 // FELDWERK_DISPLAY=<name> (or by being the first available), or passes it in its own
-// settings (DisplaySettings::display, display::configure, <feldwerk/settings.h>). Everything else
-// runs unchanged. The window display (window.cpp) is built from nothing but what this header and
-// key_queue.h offer.
+// settings (DisplaySettings::display, display::configure, <feldwerk/settings.h>).
+// Everything else runs unchanged. The window display (feldwerk::window) is built from
+// nothing but what this header and key_queue.h offer.
 //
 // The smallest display that shows the screen in a host's window:
 //

@@ -18,8 +18,9 @@ namespace feldwerk {
 // Rounding. Add, Multiply, Ln and Exp round to nearest, ties to even, at the last of the
 // 40 bits. Add and Multiply round the exact result, so they are within half a step of
 // its last bit; Ln and Exp are the correctly rounded value except where the true value
-// lies extremely close to a half-way point (see ln.cpp and exp.cpp for the bounds). A
-// result that rounds below the smallest Real6 is zero; there is no value in between.
+// lies extremely close to a half-way point (the bounds are in the sources, numeric/ln.cpp
+// and exp.cpp). A result that rounds below the smallest Real6 is zero; there is no value
+// in between.
 // Zero: any value whose exponent byte is 0 is zero, whatever its other bytes hold; every
 // zero an operation delivers is all six bytes zero.
 
@@ -50,7 +51,7 @@ Real6 ToReal6(std::int32_t value);
 // zero.
 // InvalidArgument for zero and for negative x.
 namespace real6_detail {
-std::uint64_t lnResultWord(std::uint64_t w);  // ln.cpp: from and to words (real6_bits.h)
+std::uint64_t lnResultWord(std::uint64_t w);  // in the library: from and to words (real6_bits.h)
 }
 inline RealResult Ln(Real6 x) {
   return real6_detail::resultOfWord(real6_detail::lnResultWord(real6_detail::toWord(x)));

@@ -36,13 +36,13 @@ window_use_build() {
 }
 
 # Starts a virtual X server on a free display number, chosen by the server itself, with a
-# 1600 x 1200 screen. Exports DISPLAY. -noreset: by default the server resets whenever its
+# screen of SIZE (WIDTHxHEIGHT, 1600x1200 when not given). Exports DISPLAY. -noreset: by default the server resets whenever its
 # last client leaves and refuses connections meanwhile, which would fail a program that
 # opens its window right after closing the last one.
 window_start_x() {
-  local work=$1 number_file="$1/display-number"
+  local work=$1 size=${2:-1600x1200} number_file="$1/display-number"
   : >"$number_file"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$number_file" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number_file" \
     >"$work/xvfb.log" 2>&1 &
   WINDOW_X_PID=$!
   local tries=0

@@ -184,6 +184,26 @@ else
   failed=$((failed + 1))
 fi
 
+# The window's size on a desktop of 1280 x 1024: twice the picture (1280 x 960) fits, so
+# the window takes it. On a server of its own, before the last case ends the server.
+run_desktop_case() {
+  local name=desktop-1280x1024 dir="$work/desktop-1280x1024" problems=() size
+  mkdir -p "$dir"
+  window_stop
+  window_start_x "$dir" 1280x1024
+  if ! window_start_demo "$run_dir" vga "$dir/window"; then
+    problems+=("no window titled feldwerk appeared: $(tail -3 "$dir/window.stderr")")
+  else
+    size=$(window_size)
+    [ "$size" = 1280x960 ] || problems+=("the window is $size, not 1280x960")
+  fi
+  window_stop
+  report_case "$name" vga "$dir" "${problems[@]}"
+}
+if [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" desktop-1280x1024 "* ]]; then
+  run_desktop_case
+fi
+
 # The window system lost while the program waits in a field: the X server is killed, so
 # this case comes last and on a server of its own. The program ends as for a closed
 # window (exit code 255, the snapshot of the screen it showed), with one line on standard
