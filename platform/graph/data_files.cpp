@@ -2,8 +2,9 @@
 //
 // Relies on the platform settings for FELDWERK_DATA, on /proc/self/exe for the running
 // program's folder (where there is none, that folder is left out) and on POSIX open, fstat
-// and read. The built-in table is one constant-initialised span, so registering it before
-// main does not depend on the order in which static objects are made.
+// and read (on Windows those of its C runtime). The built-in table is one span initialised
+// as a constant, so registering it before main does not depend on the order in which
+// static objects are made.
 #include "platform/graph/data_files.h"
 
 #include <fcntl.h>
@@ -31,13 +32,24 @@ namespace fs = std::filesystem;
 
 constinit std::span<const BuiltInDataFile> builtInFiles{};
 
+#ifdef _WIN32
+// Windows never waits in opening a file and has neither FIFOs nor devices under such
+// names; the file is read as bytes and not handed on to child processes.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+// A FIFO or a device opens at once, and a terminal does not become the controlling one.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+#endif
+
 // What a file that is not a regular one is.
 const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
   if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "a socket";
+#endif
   return "a special file";
 }
 
@@ -95,7 +107,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
 bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) {
   int fd;
   do {
-    fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(file.c_str(), kOpenFlags);
   } while (fd < 0 && errno == EINTR);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
