@@ -210,7 +210,7 @@ TEST(DriverFileLoading, MissingUnreadableOversizedAndGoodFiles) {
   EXPECT_EQ(LoadDriverFile((dir / "EGAVGA.DRV.d").string(), file, why), -3) << "a directory";
   std::ofstream((dir / "BIG.DRV").string()) << kHead << kMode << std::string(40000, '#');
   EXPECT_EQ(LoadDriverFile((dir / "BIG.DRV").string(), file, why), -4);
-  EXPECT_NE(why.find("BIG.DRV is invalid"), std::string::npos) << why;
+  EXPECT_NE(why.find("BIG.DRV\" is invalid"), std::string::npos) << why;
   const std::string shippedPath = std::string(FELDWERK_RUN_DIR) + "/HERC.DRV";
   EXPECT_EQ(LoadDriverFile(shippedPath, file, why), 0) << why;
   EXPECT_EQ(file.name, "HERC");

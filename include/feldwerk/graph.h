@@ -122,8 +122,10 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();
 // A sentence naming the last failure, with the file it concerns where there is one, for a
-// message to the user ("driver file ./EGAVGA.DRV not found"); empty after a successful
-// InitGraph until the next failure. Valid until the next call of the library.
+// message to the user ("driver file \"./EGAVGA.DRV\" not found": every path in double
+// quotes, its bytes outside 32..126 escaped as \xNN, so none reaches a terminal raw); empty
+// after a successful InitGraph until the next failure. Valid until the next call of the
+// library.
 std::string_view GraphFailureText();
 // Leaves graphics mode: releases driver and fonts, closes the display (which writes the
 // snapshot, if one is asked for) and returns every setting to the state outside graphics

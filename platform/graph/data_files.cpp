@@ -11,6 +11,8 @@
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
 
+#include "platform/output/trace.h"
+
 #ifndef FELDWERK_INSTALLED_DATA_DIR
 #define FELDWERK_INSTALLED_DATA_DIR ""
 #endif
@@ -52,7 +54,7 @@ bool FindDataFile(const std::string& path, const std::string& name, std::string&
       return true;
     }
     if (!folders.empty()) folders += ", ";
-    folders += folder;
+    folders += trace::quoted(folder);
   }
   where = JoinPath(candidates.front(), name);
   return false;

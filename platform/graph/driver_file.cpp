@@ -12,6 +12,8 @@
 
 #include <feldwerk/graph.h>
 
+#include "platform/output/trace.h"
+
 namespace feldwerk {
 namespace {
 
@@ -237,25 +239,25 @@ std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::stri
   file = DriverFile{};
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    why = "driver file " + path + " not found";
+    why = "driver file " + trace::quoted(path) + " not found";
     return graphDriverNotFound;
   }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    why = "driver file " + path + " cannot be read";
+    why = "driver file " + trace::quoted(path) + " cannot be read";
     return graphDriverNotFound;
   }
   // One byte more than allowed tells an oversized file apart.
   std::vector<std::uint8_t> bytes(kDriverFileMaxBytes + 1);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) {
-    why = "driver file " + path + " cannot be read";
+    why = "driver file " + trace::quoted(path) + " cannot be read";
     return graphDriverNotFound;
   }
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   std::string detail;
   const std::int16_t code = ParseDriverFile(bytes, file, detail);
-  if (code != graphOk) why = "driver file " + path + " is invalid: " + detail;
+  if (code != graphOk) why = "driver file " + trace::quoted(path) + " is invalid: " + detail;
   return code;
 }
 

@@ -135,17 +135,18 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   if (graph::FindDataFile(s.path, fileName, file, folders)) {
     code = LoadDriverFile(file, drv, why);
   } else {
-    why = "driver file " + fileName + " not found in " + folders;
+    why = "driver file " + trace::quoted(fileName) + " not found in " + folders;
   }
   if (code == graphOk && drv.name != name) {
     code = graphDriverInvalid;
-    why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";
+    why = "driver file " + trace::quoted(file) + " is invalid: it describes the " + drv.name +
+          " driver";
   }
   const DriverMode* m = code == graphOk ? drv.find(driver, mode) : nullptr;
   if (code == graphOk && !m) {
     code = graphModeInvalid;
-    why = "driver file " + file + " offers no mode " + std::to_string(mode) + " for driver " +
-          std::to_string(driver);
+    why = "driver file " + trace::quoted(file) + " offers no mode " + std::to_string(mode) +
+          " for driver " + std::to_string(driver);
   }
   if (code != graphOk) {
     s.path = previousPath;  // a failed start leaves a running mode as it was

@@ -60,7 +60,7 @@ std::int16_t loadFont(graph::State& s, int n) {
   std::string path, folders;
   if (!graph::FindDataFile(s.path, kFontFiles[n], path, folders)) {
     graph::fail(graphFontNotFound,
-                "font file " + std::string(kFontFiles[n]) + " not found in " + folders);
+                "font file " + trace::quoted(kFontFiles[n]) + " not found in " + folders);
     return graphFontNotFound;
   }
   std::int16_t code;
@@ -75,14 +75,14 @@ std::int16_t loadFont(graph::State& s, int n) {
     case graphOk:
       break;
     case graphFontNotFound:  // gone between the search and the reading
-      graph::fail(code, "font file " + path + " not found");
+      graph::fail(code, "font file " + trace::quoted(path) + " not found");
       break;
     case graphNoFontMemory:
-      graph::fail(code, "no memory for font file " + path);
+      graph::fail(code, "no memory for font file " + trace::quoted(path));
       break;
     default:
       code = graphFontInvalid;
-      graph::fail(code, "font file " + path + " is invalid");
+      graph::fail(code, "font file " + trace::quoted(path) + " is invalid");
   }
   return code;
 }
