@@ -59,9 +59,9 @@ bool readLinkAt(int folder, const std::string& name, std::string& text) {
 // write to, a link is followed only when it belongs to the user who follows it (the
 // effective user, as the system asks) or to the folder's owner.
 bool linkMayBeFollowed(int folder, const struct stat& link, unsigned& owner) {
+  owner = link.st_uid;
   struct stat st {};
   if (fstat(folder, &st) != 0) return false;
-  owner = link.st_uid;
   const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
   return !shared || link.st_uid == st.st_uid || link.st_uid == geteuid();
 }

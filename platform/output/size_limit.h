@@ -20,7 +20,8 @@ class SizeLimitAsError {
   SizeLimitAsError& operator=(const SizeLimitAsError&) = delete;
 
  private:
-  bool blockedHere_ = false;  // this guard blocked the signal, and unblocks it
+  // This guard blocked the signal and unblocks it (never in the browser build).
+  [[maybe_unused]] bool blockedHere_ = false;
 };
 
 }  // namespace feldwerk
