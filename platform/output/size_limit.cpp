@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace feldwerk {
@@ -27,8 +28,10 @@ SizeLimitAsError::SizeLimitAsError() {
   blockedHere_ = sigismember(&before, SIGXFSZ) == 0;
 }
 
+// Keeps errno: the caller reads the failed write's.
 SizeLimitAsError::~SizeLimitAsError() {
   if (!blockedHere_) return;
+  const int error = errno;
   sigset_t xfsz, pending;
   sigemptyset(&xfsz);
   sigaddset(&xfsz, SIGXFSZ);
@@ -37,6 +40,7 @@ SizeLimitAsError::~SizeLimitAsError() {
     sigtimedwait(&xfsz, nullptr, &now);
   }
   pthread_sigmask(SIG_UNBLOCK, &xfsz, nullptr);
+  errno = error;
 }
 
 #endif

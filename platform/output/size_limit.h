@@ -7,7 +7,7 @@
 // limit as it meets a full disk; when it goes, a SIGXFSZ raised meanwhile is taken back
 // and the thread's signal mask is as before. The signal's disposition is never touched.
 // Where the caller had blocked SIGXFSZ already, nothing changes and nothing is taken back:
-// a signal pending then is the caller's.
+// a signal pending then is the caller's. errno is kept as the writes left it.
 #pragma once
 
 namespace feldwerk {
