@@ -113,10 +113,10 @@ TEST_F(DemoOutputFiles, AnotherUsersLinkInASharedFolderEndsTheStartWithCode2) {
     const ProgramRun run = RunDemo({{"FELDWERK_KEYS", kWholeSession}, {setting, link}});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.errors.rfind(std::string("feldwerk: ") + setting + ": ", 0), 0u) << run.errors;
-    EXPECT_NE(
-        run.errors.find("the link \"" + link + "\" belongs to another user (uid 65534) in \"" +
-                        at("shared") + "\", a sticky folder that everyone may write to"),
-        std::string::npos)
+    EXPECT_NE(run.errors.find("the link \"" + link + "\" belongs to another user (uid " +
+                              std::to_string(NobodyUid()) + ") in \"" + at("shared") +
+                              "\", a sticky folder that everyone may write to"),
+              std::string::npos)
         << run.errors;
     EXPECT_EQ(run.count("CloseGraph"), 0) << "the session ran";
     EXPECT_TRUE(slurp(important) == "keep me\n") << "the user's file was replaced";

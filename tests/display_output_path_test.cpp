@@ -223,7 +223,7 @@ TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
     fs::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
     if (c.folderOfNobody) {
-      ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(folder.c_str(), NobodyUid(), NogroupGid()), 0);
     }
     const std::string link = (folder / "shot.png").string();
     if (c.linkOfNobody) {
@@ -234,8 +234,9 @@ TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
     std::string why;
     EXPECT_EQ(CheckOutputPath(link, why), c.followed) << why;
     if (!c.followed) {
-      EXPECT_NE(why.find("the link \"" + link + "\" belongs to another user (uid 65534) in \"" +
-                         folder.string() + "\", a sticky folder that everyone may write to"),
+      EXPECT_NE(why.find("the link \"" + link + "\" belongs to another user (uid " +
+                         std::to_string(NobodyUid()) + ") in \"" + folder.string() +
+                         "\", a sticky folder that everyone may write to"),
                 std::string::npos)
           << why;
     }

@@ -3,6 +3,8 @@
 // another user. Needs root; the tests skip without it.
 #pragma once
 
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,13 +29,23 @@ inline int RunAsNobody(std::vector<std::string> argv) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// nobody's user id and nogroup's group id (-1 where there are none).
+inline uid_t NobodyUid() {
+  const passwd* user = getpwnam("nobody");
+  return user == nullptr ? static_cast<uid_t>(-1) : user->pw_uid;
+}
+inline gid_t NogroupGid() {
+  const group* g = getgrnam("nogroup");
+  return g == nullptr ? static_cast<gid_t>(-1) : g->gr_gid;
+}
+
 // Why a test of a second user cannot run here; empty when it can.
 inline std::string WhyNoSecondUser() {
   if (geteuid() != 0) return "needs root, to act as the user nobody";
+  if (NobodyUid() == static_cast<uid_t>(-1) || NogroupGid() == static_cast<gid_t>(-1))
+    return "there is no user nobody or no group nogroup";
   if (RunAsNobody({"true"}) != 0) return "setpriv cannot run a program as nobody";
   return "";
 }
-
-constexpr unsigned kNobody = 65534;  // nobody's user and nogroup's group id
 
 }  // namespace feldwerk
