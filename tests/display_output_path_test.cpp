@@ -49,6 +49,7 @@ class OutputPathTest : public ::testing::Test {
     fs::create_symlink(dir_ / "missing" / "x", dir_ / "to-missing-folder");
     fs::create_symlink("loop-b", dir_ / "loop-a");
     fs::create_symlink("loop-a", dir_ / "loop-b");
+    fs::create_symlink(".", dir_ / "to-here");  // a folder link on the way
   }
   void TearDown() override {
     ::close(socket_);
@@ -83,6 +84,11 @@ TEST_F(OutputPathTest, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
       {d + "/to-missing-folder", "the folder \"" + d + "/missing\" does not exist"},
       {d + "/file/s.png", "\"" + d + "/file\" is not a folder"},
       {d + "/loop-a", "more than 40 symbolic links"},
+      {d + "/to-here/to-here/new.png", ""},
+      {d + "/to-here/to-file", ""},
+      {d + "/to-here/fifo", "it is a FIFO, not a regular file"},
+      {d + "/to-file/s.png", "\"" + d + "/to-file\" is not a folder"},
+      {d + "/loop-a/s.png", "more than 40 symbolic links"},
   };
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
@@ -257,6 +263,37 @@ TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
         << "a temporary file left behind";
     std::ofstream(important()) << "keep me\n";
   }
+}
+
+// A link on the way to the file, not only at its end, is followed only where the system
+// would: another user's link in a shared folder that leads to a folder of the user's own
+// could otherwise put the file there under any name.
+TEST_F(SharedFolderTest, AnotherUsersFolderLinkOnTheWayIsNotFollowed) {
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(RunAsNobody({"ln", "-s", (dir_ / "own").string(), (shared / "pictures").string()}), 0);
+  fs::create_symlink(dir_ / "own", shared / "mine");
+  const std::string refused = (shared / "pictures" / "important.conf").string();
+  std::string why;
+  EXPECT_FALSE(CheckOutputPath(refused, why));
+  EXPECT_NE(
+      why.find("the link \"" + (shared / "pictures").string() + "\" belongs to another user (uid " +
+               std::to_string(NobodyUid()) + ") in \"" + shared.string() + "\""),
+      std::string::npos)
+      << why;
+  Framebuffer fb;
+  fb.width = fb.height = 2;
+  fb.colours = 16;
+  fb.pixels.assign(4, 1);
+  EXPECT_FALSE(WriteSnapshotPng(fb, refused, why));
+  EXPECT_FALSE(trace::openFile(refused, why));
+  EXPECT_EQ(readImportant(), "keep me\n") << "a file of root's was replaced";
+  // The user's own link there is followed.
+  const std::string own = (shared / "mine" / "new.png").string();
+  EXPECT_TRUE(CheckOutputPath(own, why)) << why;
+  EXPECT_TRUE(WriteSnapshotPng(fb, own, why)) << why;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "own" / "new.png"));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "platform/output/trace.h"
 
@@ -26,14 +27,14 @@ namespace {
 // As many as the kernel follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
 
-// Opens folder (relative to base unless absolute) to work in; -1 with errno. A folder the
-// user may write to but not read still opens, where the system offers a descriptor that
-// only names it (O_PATH).
-int openFolderAt(int base, const std::string& folder) {
-  int fd = openat(base, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// Opens the folder name in base (or "/" absolute), never through a link (O_NOFOLLOW); -1
+// with errno. A folder the user may search or write but not read still opens, where the
+// system offers a descriptor that only names it (O_PATH).
+int openFolderAt(int base, const std::string& name) {
+  constexpr int kFlags = O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(base, name.c_str(), O_RDONLY | kFlags);
 #ifdef O_PATH
-  if (fd < 0 && errno == EACCES)
-    fd = openat(base, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) fd = openat(base, name.c_str(), O_PATH | kFlags);
 #endif
   return fd;
 }
@@ -99,6 +100,76 @@ std::string folderFailure(int base, const std::string& relative, const std::stri
   return "the folder " + trace::quoted(shown) + ": " + std::strerror(error);
 }
 
+std::string refusedLink(const std::string& link, const std::string& folder, unsigned owner) {
+  return "the link " + trace::quoted(link) + " belongs to another user (uid " +
+         std::to_string(owner) + ") in " + trace::quoted(folder) +
+         ", a sticky folder that everyone may write to, where only the user's own links and the "
+         "folder owner's are followed";
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Opens folder (relative to base unless absolute) one name at a time, as the system walks a
+// path, so that every link on the way is followed only where linkMayBeFollowed allows, and
+// counts the links against linksLeft. shown is the folder as the messages name it. -1 with
+// why on failure; why is empty (and errno ELOOP) when the links ran out.
+int openFolderWalking(int base, const std::string& folder, const std::string& shown, int& linksLeft,
+                      std::string& why) {
+  std::vector<std::string> names;  // the names still to walk, the next one last
+  const auto push = [&names](const std::string& path) {
+    std::vector<std::string> in;
+    for (const auto& part : std::filesystem::path(path).relative_path())
+      in.push_back(part.string());
+    names.insert(names.end(), in.rbegin(), in.rend());
+  };
+  push(folder);
+  const bool absolute = !folder.empty() && folder.front() == '/';
+  std::string walked = absolute ? "/" : "";  // where the walk is, for the messages
+  int current = openFolderAt(absolute ? AT_FDCWD : base, absolute ? "/" : ".");
+  while (current >= 0 && !names.empty()) {
+    const std::string name = names.back();
+    names.pop_back();
+    if (name.empty() || name == ".") continue;
+    struct stat st {};
+    if (name != ".." && statAt(current, name, st) && S_ISLNK(st.st_mode)) {
+      const std::string link = joined(walked, name);
+      unsigned owner = 0;
+      std::string text;
+      if (!linkMayBeFollowed(current, st, owner)) {
+        why = refusedLink(link, walked.empty() ? "." : walked, owner);
+      } else if (--linksLeft < 0) {
+        why.clear();
+        errno = ELOOP;
+      } else if (!readLinkAt(current, name, text)) {
+        why = "the link " + trace::quoted(link) + " cannot be read: " + std::strerror(errno);
+      } else {
+        push(text);
+        if (text.front() == '/') {
+          ::close(current);
+          current = openFolderAt(AT_FDCWD, "/");
+          walked = "/";
+        }
+        continue;
+      }
+      const int error = errno;
+      ::close(current);
+      errno = error;
+      return -1;
+    }
+    const int next = openFolderAt(current, name);
+    const int error = errno;
+    ::close(current);
+    errno = error;
+    current = next;
+    walked = joined(walked, name);
+  }
+  if (current < 0) why = folderFailure(base, folder, shown, errno);
+  return current;
+}
+
 }  // namespace
 
 OutputPlace::~OutputPlace() {
@@ -146,19 +217,23 @@ std::string ViaLink(const OutputPlace& place) {
 bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string& why) {
   OutputPlace found;
   found.target = path;
+  int linksLeft = kMaxLinks;
   // The folder a relative link is read against: the one the link lies in, still open.
   int base = AT_FDCWD;
   std::string relativeFolder;  // the folder, relative to base
   splitPath(path, relativeFolder, found.name);
   found.folderPath = relativeFolder;
-  for (int links = 0; links <= kMaxLinks; ++links) {
-    const int folder = openFolderAt(base, relativeFolder);
-    if (folder < 0) {
-      const int error = errno;
-      why = folderFailure(base, relativeFolder, found.folderPath, error) + ViaLink(found);
-      if (base != AT_FDCWD) ::close(base);
-      return false;
-    }
+  const auto fail = [&](std::string reason) {
+    if (base != AT_FDCWD) ::close(base);
+    why = reason.empty() ? "more than " + std::to_string(kMaxLinks) + " symbolic links from " +
+                               trace::quoted(path)
+                         : std::move(reason);
+    return false;
+  };
+  for (;;) {
+    std::string reason;
+    const int folder = openFolderWalking(base, relativeFolder, found.folderPath, linksLeft, reason);
+    if (folder < 0) return fail(reason.empty() ? reason : reason + ViaLink(found));
     if (base != AT_FDCWD) ::close(base);
     base = folder;
     struct stat st {};
@@ -167,31 +242,20 @@ bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string&
       place = std::move(found);
       return true;
     }
-    const std::string link = found.target;
     unsigned owner = 0;
-    if (!linkMayBeFollowed(folder, st, owner)) {
-      why = "the link " + trace::quoted(link) + " belongs to another user (uid " +
-            std::to_string(owner) + ") in " + trace::quoted(found.folderPath) +
-            ", a sticky folder that everyone may write to, where only the user's own links and "
-            "the folder owner's are followed";
-      ::close(folder);
-      return false;
-    }
     std::string text;
-    if (!readLinkAt(folder, found.name, text)) {
-      why = "the link " + trace::quoted(link) + " cannot be read: " + std::strerror(errno);
-      ::close(folder);
-      return false;
-    }
-    const bool absolute = !text.empty() && text.front() == '/';
+    if (!linkMayBeFollowed(folder, st, owner))
+      return fail(refusedLink(found.target, found.folderPath, owner));
+    if (--linksLeft < 0) return fail("");
+    if (!readLinkAt(folder, found.name, text))
+      return fail("the link " + trace::quoted(found.target) +
+                  " cannot be read: " + std::strerror(errno));
+    const bool absolute = text.front() == '/';
     found.target = absolute || found.folderPath == "." ? text : found.folderPath + "/" + text;
     found.viaLink = true;
     splitPath(text, relativeFolder, found.name);  // relative to the link's folder, base
     found.folderPath = FolderOf(found.target);
   }
-  ::close(base);
-  why = "more than " + std::to_string(kMaxLinks) + " symbolic links from " + trace::quoted(path);
-  return false;
 }
 
 bool ResolveOutputPath(const std::string& path, std::string& target, std::string& why) {
