@@ -28,11 +28,11 @@
 // writable, or that is (or links to) a device, FIFO, socket or folder ("FELDWERK_SNAPSHOT:
 // cannot write \"/dev/null\": it is a character device, not a regular file"); one whose
 // name or path is longer than the system takes (for the snapshot: also the name or path of
-// its temporary file "<name>.<pid>.part" beside it); or one that is a symbolic link another
-// user owns in a sticky folder that everyone may write to (such as /tmp), which the system
-// too follows only when it is the user's own or the folder owner's. The snapshot and the
-// trace find their file again when they write it and never follow a link planted there
-// meanwhile.
+// its temporary file "<name>.<pid>.part" beside it); or one that is, or leads through, a
+// symbolic link another user owns in a sticky folder that everyone may write to (such as
+// /tmp), which the system too follows only when it is the user's own or the folder
+// owner's. The snapshot and the trace find their file again when they write it and never
+// follow a link planted there meanwhile.
 //
 // A write that fails later (a full disk, the file size limit, a file removed meanwhile) is
 // reported once on standard error, naming the file (quoted and escaped as in the trace) and

@@ -1,11 +1,12 @@
 // The checks of output_path.h. The POSIX calls sit in the small functions at the top
 // (opening a folder, what is at a name, reading a link, the folder's limits and rights);
-// the rest is the walk along the links and the wording of the reasons.
+// the rest is the walk along the folders and links and the wording of the reasons.
 //
-// Every look at a name is relative to its open folder (fstatat, readlinkat, faccessat), so
-// the folder checked is the folder the writer gets. faccessat asks with the real user's
-// rights, which is what a program run by its user has; a read-only file system shows as a
-// folder that is not writable.
+// Every look at a name is relative to its open folder (fstatat, readlinkat, faccessat,
+// openat with O_NOFOLLOW), so the folder checked is the folder the writer gets, and a link
+// swapped in on the way is refused instead of followed. faccessat asks with the real
+// user's rights, which is what a program run by its user has; a read-only file system
+// shows as a folder that is not writable.
 #include "platform/output/output_path.h"
 
 #include <fcntl.h>

@@ -3,10 +3,11 @@
 //
 // A symbolic link at the end of the path is followed to the file it names, so that the file
 // is replaced and the link kept, but only where the system would follow it for this user
-// with its guard for shared folders on: in a sticky folder that everyone may write to (such
-// as /tmp), only a link of the user's own or of the folder's owner. A link another user
-// planted there is refused, so that it cannot turn a write into one over a file of the
-// user's elsewhere. The folders on the way are the system's to follow.
+// with its guard for shared folders on (whether or not that guard is on here): in a sticky
+// folder that everyone may write to (such as /tmp), only a link of the user's own or of the
+// folder's owner. A link another user planted there is refused, so that it cannot turn a
+// write into one over a file of the user's elsewhere. The same holds for every link on the
+// way to the file's folder, which is walked one name at a time for that.
 //
 // The checks are about the path as it stands when they run. A writer finds the place again
 // when it writes (OutputPlace) and works relative to the folder it holds open, never by
