@@ -23,7 +23,8 @@ std::string JoinPath(const std::string& folder, const std::string& name);
 
 // Where name is: the first folder of DataFolders(path) that holds it as a regular file.
 // When none does, returns false and puts into where the path in the first folder (for the
-// message of a missing file) and into folders the folders looked in, each quoted as in the trace and comma-separated.
+// message of a missing file) and into folders the folders looked in, each quoted as in the
+// trace, comma-separated.
 bool FindDataFile(const std::string& path, const std::string& name, std::string& where,
                   std::string& folders);
 
