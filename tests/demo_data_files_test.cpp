@@ -64,8 +64,8 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   fs::create_directories(root_ / "empty");
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "empty").string()}});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
-                          (root_ / "share" / "feldwerk").string()),
+  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", \"" + (root_ / "empty").string() +
+                          "\", \"" + (root_ / "share" / "feldwerk").string() + "\""),
             std::string::npos)
       << r.errors;
 }
@@ -75,7 +75,7 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
 TEST_F(DataFiles, TheDemoProgramHasNoBuiltInCopy) {
   const ProgramRun r = run({});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., "), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", "), std::string::npos) << r.errors;
   EXPECT_EQ(r.errors.find("built in"), std::string::npos) << r.errors;
 }
 
@@ -85,9 +85,22 @@ TEST_F(DataFiles, AFifoNamedAsTheDriverFileEndsTheStartAndIsNamed) {
   ASSERT_EQ(mkfifo((root_ / "work" / "EGAVGA.DRV").c_str(), 0600), 0);
   const ProgramRun r = run({});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("driver file ./EGAVGA.DRV is a FIFO (named pipe), not a regular file"),
+  EXPECT_NE(r.errors.find("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file"),
             std::string::npos)
       << r.errors;
+}
+
+// A folder's name reaches the message quoted and escaped: a newline or an escape sequence
+// in it never reaches the terminal raw.
+TEST_F(DataFiles, TheMessageShowsAFoldersNameEscaped) {
+  const fs::path odd = root_ / "new\nline\x1b[31m";
+  fs::create_directories(odd);
+  const ProgramRun r = run({{"FELDWERK_DATA", odd.string()}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("\"" + root_.string() + "/new\\x0aline\\x1b[31m\""), std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "a raw newline in the message";
 }
 
 TEST_F(DataFiles, AFeldwerkDataThatIsNoFolderEndsTheProgramWith2) {

@@ -85,12 +85,12 @@ TEST_F(BuiltInCopy, AFileInTheCurrentDirectoryComesFirst) {
   write("EGAVGA.DRV", "feldwerk driver 1\nname EGAVGA\n");
   EXPECT_EQ(start(driverVga, 2), graphDriverInvalid);
   EXPECT_EQ(std::string(GraphFailureText()),
-            "driver file ./EGAVGA.DRV is invalid: no mode statement");
+            "driver file \"./EGAVGA.DRV\" is invalid: no mode statement");
 }
 
 TEST_F(BuiltInCopy, IsNotUsedForAPathGiven) {
   EXPECT_EQ(start(driverVga, 2, dir_), graphDriverNotFound);
-  EXPECT_EQ(std::string(GraphFailureText()), "driver file EGAVGA.DRV not found in " + dir_);
+  EXPECT_EQ(std::string(GraphFailureText()), "driver file \"EGAVGA.DRV\" not found in \"" + dir_ + "\"");
 }
 
 TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
@@ -103,8 +103,8 @@ TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
   EXPECT_EQ(code, graphDriverNotFound);
   std::string folders;
   for (const std::string& folder : graph::DataFolders(""))
-    folders += (folders.empty() ? "" : ", ") + folder;
-  EXPECT_EQ(text, "driver file EGAVGA.DRV not found in " + folders + ", nor built in");
+    folders += (folders.empty() ? "\"" : ", \"") + folder + "\"";
+  EXPECT_EQ(text, "driver file \"EGAVGA.DRV\" not found in " + folders + ", nor built in");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ struct NotAFile {
   const char* name;
   Entry entry;
   const char* file;  // EGAVGA.DRV or TRIP.FNT
-  const char* says;  // after "driver file DIR/FILE " or "font file DIR/FILE "
+  const char* says;  // after 'driver file "DIR/FILE" ' or 'font file "DIR/FILE" '
   friend void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -111,7 +111,8 @@ TEST_P(EntryThatIsNoFile, IsNamedForWhatItIsAndKeepsTheCodeOfAMissingFile) {
   makeEntry(c.entry, fs::path(dir) / c.file);
   const std::string report = inChild([&] { return startAndReport(dir, font); }, 10);
   const std::string expected =
-      std::string(font ? "-8 font file " : "-3 driver file ") + dir + "/" + c.file + " " + c.says;
+      std::string(font ? "-8 font file \"" : "-3 driver file \"") + dir + "/" + c.file + "\" " +
+      c.says;
   EXPECT_EQ(report, expected);
 }
 
@@ -143,7 +144,7 @@ TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
   std::string why;
   ASSERT_TRUE(display::configure(s, why)) << why;
   EXPECT_EQ(inChild([] { return startAndReport("", false); }, 10),
-            "-3 driver file ./EGAVGA.DRV is a FIFO (named pipe), not a regular file");
+            "-3 driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file");
 }
 
 // A script swaps the driver file and a FIFO under its name while the library starts again

@@ -116,7 +116,7 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // holds the name decides: what stands there is read, or refused, and the search goes no
 // further. GraphFailureText of a missing file names every folder looked in ("..., nor
 // built in" when the built-in copy was tried too); one of something that is no regular
-// file says what it is ("driver file ./EGAVGA.DRV is a FIFO (named pipe), not a regular
+// file says what it is ("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular
 // file"). Files are opened without waiting, so no FIFO or device makes InitGraph hang.
 // On failure driver receives the negative error code, which GraphResult also reports: -2
 // no adapter or the display cannot open, -3 the driver file is missing, no regular file or
@@ -129,8 +129,10 @@ void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();
 // A sentence naming the last failure, with the file it concerns where there is one, for a
-// message to the user ("driver file ./EGAVGA.DRV not found"); empty after a successful
-// InitGraph until the next failure. Valid until the next call of the library.
+// message to the user ("driver file \"./EGAVGA.DRV\" not found": every path in double
+// quotes, its bytes outside 32..126 escaped as \xNN, so none reaches a terminal raw); empty
+// after a successful InitGraph until the next failure. Valid until the next call of the
+// library.
 std::string_view GraphFailureText();
 // Leaves graphics mode: releases driver and fonts, closes the display (which writes the
 // snapshot, if one is asked for) and returns every setting to the state outside graphics

@@ -21,6 +21,8 @@
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
 
+#include "platform/output/trace.h"
+
 #ifndef FELDWERK_INSTALLED_DATA_DIR
 #define FELDWERK_INSTALLED_DATA_DIR ""
 #endif
@@ -74,7 +76,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   struct stat info {};
   auto refuse = [&](DataFileStatus status, const std::string& why) {
     data.status = status;
-    data.why = file + why;
+    data.why = trace::quoted(file) + why;
     data.read = {};
   };
   // errno taken before anything else can change it.
@@ -94,7 +96,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   } catch (const std::bad_alloc&) {
     data.read = {};
     data.status = DataFileStatus::noMemory;
-    data.why = "no memory for " + file;
+    data.why = "no memory for " + trace::quoted(file);
     return;
   }
   if (data.read.size() > maxBytes) return refuse(DataFileStatus::tooLarge, tooLarge);
@@ -111,10 +113,10 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   } while (fd < 0 && errno == EINTR);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
-  data.where = file;
+  data.where = trace::quoted(file);
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
-    data.why = file + (error == ELOOP ? " is a loop of symbolic links"
+    data.why = data.where + (error == ELOOP ? " is a loop of symbolic links"
                                       : std::string(" cannot be opened: ") + std::strerror(error));
     return true;
   }
@@ -161,13 +163,13 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
   for (const std::string& folder : DataFolders(path)) {
     if (openAndRead(JoinPath(folder, name), maxBytes, data)) return data;
     if (!folders.empty()) folders += ", ";
-    folders += folder;
+    folders += trace::quoted(folder);
   }
   const bool withBuiltIn = path.empty() && !builtInFiles.empty();
   if (withBuiltIn) {
     for (const BuiltInDataFile& f : builtInFiles) {
       if (name != f.name) continue;
-      data.where = name + " (built in)";
+      data.where = trace::quoted(name) + " (built in)";
       if (f.size > maxBytes) {
         data.status = DataFileStatus::tooLarge;
         data.why = data.where + " is larger than " + std::to_string(maxBytes) + " bytes";
@@ -179,8 +181,8 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
     }
   }
   data.status = DataFileStatus::missing;
-  data.where = name;
-  data.why = name + " not found in " + folders + (withBuiltIn ? ", nor built in" : "");
+  data.where = trace::quoted(name);
+  data.why = data.where + " not found in " + folders + (withBuiltIn ? ", nor built in" : "");
   return data;
 }
 
@@ -188,8 +190,8 @@ DataFile ReadDataFileAt(const std::string& file, std::size_t maxBytes) {
   DataFile data;
   if (!openAndRead(file, maxBytes, data)) {
     data.status = DataFileStatus::missing;
-    data.where = file;
-    data.why = file + " not found";
+    data.where = trace::quoted(file);
+    data.why = data.where + " not found";
   }
   return data;
 }

@@ -60,12 +60,13 @@ enum class DataFileStatus {
 // What reading a data file gave.
 struct DataFile {
   DataFileStatus status = DataFileStatus::missing;
-  // The file, for messages: the path read ("./EGAVGA.DRV"), "EGAVGA.DRV (built in)", or
-  // for a name missing from a search, the name alone.
+  // The file, for messages, quoted and escaped as every path in a message is: the path
+  // read ("./EGAVGA.DRV"), "EGAVGA.DRV" (built in), or for a name missing from a search,
+  // the name alone.
   std::string where;
   // Why it cannot be used, to follow the file kind in a message ("driver file "):
-  // "./EGAVGA.DRV is a FIFO, not a regular file", "EGAVGA.DRV not found in ., /opt/data".
-  // Empty when found.
+  // "./EGAVGA.DRV" is a FIFO, not a regular file; "EGAVGA.DRV" not found in ".",
+  // "/opt/data". Empty when found.
   std::string why;
   std::vector<std::uint8_t> read;         // the bytes read from a folder
   std::span<const std::uint8_t> builtIn;  // or those of the built-in copy
