@@ -116,8 +116,9 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   data.where = trace::quoted(file);
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
-    data.why = data.where + (error == ELOOP ? " is a loop of symbolic links"
-                                      : std::string(" cannot be opened: ") + std::strerror(error));
+    data.why =
+        data.where + (error == ELOOP ? " is a loop of symbolic links"
+                                     : std::string(" cannot be opened: ") + std::strerror(error));
     return true;
   }
   readOpen(fd, file, maxBytes, data);
