@@ -24,11 +24,14 @@ mergeInto(LibraryManager.library, {
   $feldwerkCanvas: {
     keys: [],
     wake: null,
+    wakeQueued: false,
+    channel: typeof MessageChannel !== 'undefined' ? new MessageChannel() : null,
     timer: null,
     canvas: null,
     context: null,
     image: null,
     shown: null,  // {pointer, width, height}: the picture handed over last
+    area: null,   // {x, y, width, height}: its part not yet drawn
     pending: false,
     drawnThisFrame: false,
     frameRequested: false,
@@ -82,7 +85,21 @@ mergeInto(LibraryManager.library, {
                (event.repeat ? 16 : 0)
       });
       Module['waitingForKey'] = false;
-      this.wakeUp();
+      this.wakeSoon();
+    },
+
+    // A waiting program runs on in a task of its own, not inside the key's event: the
+    // browser hands over a flood of keys quickly when each event only queues its key, and
+    // the program then takes them all in one go, giving the browser its turns.
+    wakeSoon: function() {
+      if (!this.wake || this.wakeQueued) return;
+      this.wakeQueued = true;
+      var self = this;
+      this.channel.port1.onmessage = function() {
+        self.wakeQueued = false;
+        self.wakeUp();
+      };
+      this.channel.port2.postMessage(0);
     },
 
     wakeUp: function() {
@@ -141,18 +158,41 @@ mergeInto(LibraryManager.library, {
       canvas.style.height = (height * factor / ratio) + 'px';
     },
 
+    // Puts the part of the picture that changed since the last draw onto the canvas. The
+    // ImageData is a view of the program's picture in its memory, so nothing is copied
+    // but that part (a new view after the memory grew).
     draw: function() {
       var shown = this.shown;
-      if (!shown || !this.context) return;
-      if (!this.image || this.image.width !== shown.width || this.image.height !== shown.height) {
-        this.image = this.context.createImageData(shown.width, shown.height);
-      }
-      this.image.data.set(HEAPU8.subarray(shown.pointer, shown.pointer + shown.width * shown.height * 4));
-      this.context.putImageData(this.image, 0, 0);
+      var area = this.area;
       this.pending = false;
+      this.area = null;
+      if (!shown || !this.context || !area) return;
+      var bytes = shown.width * shown.height * 4;
+      if (!this.image || this.image.data.buffer !== HEAPU8.buffer ||
+          this.image.data.byteOffset !== shown.pointer || this.image.width !== shown.width ||
+          this.image.height !== shown.height) {
+        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, bytes),
+                                   shown.width, shown.height);
+      }
+      this.context.putImageData(this.image, 0, 0, area.x, area.y, area.width, area.height);
       this.drawnThisFrame = true;
       if (Module['firstFrameTime'] === undefined) Module['firstFrameTime'] = performance.now();
       this.requestFrame();
+    },
+
+    // Adds a changed rectangle to the part still to be drawn.
+    grow: function(x, y, width, height) {
+      var a = this.area;
+      if (!a) {
+        this.area = {x: x, y: y, width: width, height: height};
+        return;
+      }
+      var right = Math.max(a.x + a.width, x + width);
+      var bottom = Math.max(a.y + a.height, y + height);
+      a.x = Math.min(a.x, x);
+      a.y = Math.min(a.y, y);
+      a.width = right - a.x;
+      a.height = bottom - a.y;
     },
 
     requestFrame: function() {
@@ -195,8 +235,9 @@ mergeInto(LibraryManager.library, {
   },
 
   feldwerk_canvas_show__deps: ['$feldwerkCanvas'],
-  feldwerk_canvas_show: function(pointer, width, height) {
-    feldwerkCanvas.shown = {pointer: pointer, width: width, height: height};
+  feldwerk_canvas_show: function(pointer, screenWidth, screenHeight, x, y, width, height) {
+    feldwerkCanvas.shown = {pointer: pointer, width: screenWidth, height: screenHeight};
+    feldwerkCanvas.grow(x, y, width, height);
     if (feldwerkCanvas.drawnThisFrame) {
       feldwerkCanvas.pending = true;
       feldwerkCanvas.requestFrame();
@@ -234,6 +275,17 @@ mergeInto(LibraryManager.library, {
       if (milliseconds >= 0) {
         feldwerkCanvas.timer = setTimeout(function() { feldwerkCanvas.wakeUp(); }, milliseconds);
       }
+    });
+  },
+
+  feldwerk_canvas_yield__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_yield: function() {
+    if (Asyncify.state === Asyncify.State.Normal && feldwerkCanvas.pending) feldwerkCanvas.draw();
+    Asyncify.handleSleep(function(wakeUp) {
+      // A message, unlike a timeout, is not held back to 4 ms when turns follow each other.
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() { wakeUp(); };
+      channel.port2.postMessage(0);
     });
   },
 
