@@ -11,21 +11,20 @@
 // then at the next frame, or sooner when the program waits (draw_now).
 // The size: the canvas has the mode's own pixels; CSS scales it to the proportions of a
 // 4:3 monitor by the largest whole factor of the screen's device pixels that fits the
-// page (at least 1), with pixels left unsmoothed.
+// page, with pixels left unsmoothed; in a page narrower than the mode's own pixels by the
+// fraction that fits its width, smoothed.
 // The tone: a square wave through Web Audio, which browsers allow only after the page has
 // had a key or a click; until then it stays silent.
 // Status for the page (Module): waitingForKey once the program waits for a key with none
 // queued, until a key comes or it waits for time instead; firstFrameTime, the
 // performance.now() of the first picture drawn; toneSounding, the hertz of the square wave
-// that sounds (0: none).
+// that sounds (0: none); keysTaken, how many of the page's key events the program took.
 
 mergeInto(LibraryManager.library, {
   $feldwerkCanvas__postset: 'feldwerkCanvas.listen(); feldwerkCanvas.exitAfterMain();',
   $feldwerkCanvas: {
     keys: [],
     wake: null,
-    wakeQueued: false,
-    channel: typeof MessageChannel !== 'undefined' ? new MessageChannel() : null,
     timer: null,
     canvas: null,
     context: null,
@@ -63,6 +62,10 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('keydown', unlock, true);
       window.addEventListener('pointerdown', unlock, true);
       window.addEventListener('resize', function() { self.fit(); });
+      // The room beside the canvas changes without a resize too (the page's own text).
+      if (typeof ResizeObserver !== 'undefined' && document.body) {
+        new ResizeObserver(function() { self.fit(); }).observe(document.body);
+      }
     },
 
     onKey: function(event) {
@@ -85,21 +88,7 @@ mergeInto(LibraryManager.library, {
                (event.repeat ? 16 : 0)
       });
       Module['waitingForKey'] = false;
-      this.wakeSoon();
-    },
-
-    // A waiting program runs on in a task of its own, not inside the key's event: the
-    // browser hands over a flood of keys quickly when each event only queues its key, and
-    // the program then takes them all in one go, giving the browser its turns.
-    wakeSoon: function() {
-      if (!this.wake || this.wakeQueued) return;
-      this.wakeQueued = true;
-      var self = this;
-      this.channel.port1.onmessage = function() {
-        self.wakeQueued = false;
-        self.wakeUp();
-      };
-      this.channel.port2.postMessage(0);
+      this.wakeUp();
     },
 
     wakeUp: function() {
@@ -150,12 +139,18 @@ mergeInto(LibraryManager.library, {
       var width = canvas.width;
       var height = Math.round(width * 3 / 4);
       var room = canvas.parentElement || document.body;
-      var roomWidth = room.clientWidth || window.innerWidth;
+      var style = window.getComputedStyle(room);
+      var roomWidth = (room.clientWidth || window.innerWidth) -
+                      (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0);
       var roomHeight = window.innerHeight - (canvas.getBoundingClientRect().top || 0) - 8;
-      var factor = Math.floor(Math.min(roomWidth * ratio / width, roomHeight * ratio / height));
-      if (!(factor >= 1)) factor = 1;
+      var acrossFits = roomWidth * ratio / width;
+      var factor = Math.floor(Math.min(acrossFits, roomHeight * ratio / height));
+      // A window too low for the mode's own pixels scrolls; one too narrow gets a smaller
+      // picture, smoothed, for pixels left out would take strokes of the letters with them.
+      if (!(factor >= 1)) factor = Math.max(Math.min(1, acrossFits), 0.05);
       canvas.style.width = (width * factor / ratio) + 'px';
       canvas.style.height = (height * factor / ratio) + 'px';
+      canvas.style.imageRendering = factor === Math.floor(factor) ? 'pixelated' : 'auto';
     },
 
     // Puts the part of the picture that changed since the last draw onto the canvas. The
@@ -219,7 +214,6 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     canvas.width = width;
     canvas.height = height;
-    canvas.style.imageRendering = 'pixelated';
     feldwerkCanvas.canvas = canvas;
     feldwerkCanvas.context = context;
     feldwerkCanvas.image = null;
@@ -258,6 +252,7 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.key, key, keySize);
     stringToUTF8(event.code, code, codeSize);
     HEAPU32[character >> 2] = event.character;
+    Module['keysTaken'] = (Module['keysTaken'] || 0) + 1;
     return event.flags;
   },
 
