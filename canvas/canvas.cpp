@@ -35,8 +35,8 @@ int feldwerk_canvas_available();
 int feldwerk_canvas_open(int width, int height);
 void feldwerk_canvas_close();
 // rgba: the whole picture; x, y, width, height: the part that changed since the last show.
-void feldwerk_canvas_show(const std::uint8_t* rgba, int screenWidth, int screenHeight, int x,
-                          int y, int width, int height);
+void feldwerk_canvas_show(const std::uint8_t* rgba, int screenWidth, int screenHeight, int x, int y,
+                          int width, int height);
 void feldwerk_canvas_draw_now();
 int feldwerk_canvas_take_key(char* key, int keySize, char* code, int codeSize,
                              std::uint32_t* character);

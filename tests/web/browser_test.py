@@ -17,8 +17,11 @@ for a key with every key taken, the session passes when
   - what the page shows as the program's messages equals the headless standard error,
   - and the session's own check (the animation's real time and its 50 Hz tone, the words
     of the ending).
---measure reports the page's transfer size and the time from navigation to the first
-drawn screen; --screenshot keeps a picture of the whole page after the rows are filled.
+--measure reports the page's transfer size, the time from navigation to the first drawn
+screen, the time from a key to its repaint (median and 90th percentile of 100 keys) and
+the largest gap between animation frames of a page that only counts its keys under the
+flood the flood session sends; --screenshot keeps a picture of the whole page after the
+rows are filled.
 Exits non-zero when any check fails; what a failed session left stays in DIR.
 """
 import argparse
@@ -406,7 +409,10 @@ def screenshot(browser, address, path):
             page.send("Input.dispatchKeyEvent", event)
         page.wait_for("window.feldwerk.waitingForKey", SESSION_TIMEOUT)
         time.sleep(0.2)
-        shot = page.send("Page.captureScreenshot", {"format": "png"})
+        height = page.evaluate("document.documentElement.scrollHeight")
+        shot = page.send("Page.captureScreenshot", {
+            "format": "png", "captureBeyondViewport": True,
+            "clip": {"x": 0, "y": 0, "width": 700, "height": height, "scale": 1}})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
     finally:
