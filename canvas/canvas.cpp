@@ -58,7 +58,8 @@ constexpr double kTurnMs = 50;
 struct CanvasState {
   Framebuffer* screen = nullptr;
   std::vector<std::uint8_t> rgba;   // the page's picture, 4 bytes a pixel
-  std::vector<std::uint8_t> shown;  // the palette indexes that rgba shows
+  std::vector<std::uint8_t> shown;  // the palette indexes that rgba shows (the palette
+                                    // is never reprogrammed)
   double lastTurn = 0;              // emscripten_get_now() when the browser last ran
 };
 
