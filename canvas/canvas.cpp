@@ -7,8 +7,9 @@
 // stack, so the program itself is unchanged). The picture: present finds the rectangle
 // of pixels that changed since the page last got the picture (a field's repaint is a few
 // hundred of the screen's 300,000), converts only that into RGBA and hands it to the
-// page, which draws it at most once per animation frame; pump and sleepMs draw a waiting
-// picture before they yield, so the screen is always current while the program waits.
+// page, which draws it at the next animation frame, once however often it changed
+// meanwhile; pump and sleepMs yield with the picture shown, so the frame during the wait
+// draws it.
 // Keys wait in the page's own queue until pump takes them (dom_keyboard.cpp maps them).
 //
 // The page's turn: a program eating queued keys (a long key script, a flood of typed
@@ -183,7 +184,6 @@ void takeKeys(KeyQueue& keys) {
 DisplayStatus canvasPump(KeyQueue& keys, int timeoutMs) {
   takeKeys(keys);
   if (keys.empty() && timeoutMs != 0) {
-    feldwerk_canvas_draw_now();
     feldwerk_canvas_wait(timeoutMs, 1);
     browserRan();
     takeKeys(keys);
@@ -192,7 +192,6 @@ DisplayStatus canvasPump(KeyQueue& keys, int timeoutMs) {
 }
 
 DisplayStatus canvasSleep(KeyQueue& keys, unsigned milliseconds) {
-  feldwerk_canvas_draw_now();
   // A key that comes meanwhile ends the page's wait early; the rest of the time is waited
   // out, taking the keys in as they come.
   const double end = emscripten_get_now() + milliseconds;

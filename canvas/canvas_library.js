@@ -7,8 +7,10 @@
 // (preventDefault), so Tab, Backspace and Ctrl with a letter reach the program, except
 // F11 and F12, keys with Meta, modifiers and dead keys, and all keys while a text field of
 // the page has the focus or once the program has ended.
-// The picture: drawn when shown, unless one was drawn in this animation frame already;
-// then at the next frame, or sooner when the program waits (draw_now).
+// The picture: drawn at the animation frame after it was shown, once however often it
+// changed since the last one (a flood of keys repaints a field for each), which is the
+// frame that would have shown it had it been drawn at once; at once only when the screen
+// closes and when the program, busy with queued keys, gives the browser its turn.
 // The size: the canvas has the mode's own pixels; CSS scales it to the proportions of a
 // 4:3 monitor by the largest whole factor of the screen's device pixels that fits the
 // page, with pixels left unsmoothed; in a page narrower than the mode's own pixels by the
@@ -32,7 +34,6 @@ mergeInto(LibraryManager.library, {
     shown: null,  // {pointer, width, height}: the picture handed over last
     area: null,   // {x, y, width, height}: its part not yet drawn
     pending: false,
-    drawnThisFrame: false,
     frameRequested: false,
     audio: null,
     oscillator: null,
@@ -170,9 +171,7 @@ mergeInto(LibraryManager.library, {
                                    shown.width, shown.height);
       }
       this.context.putImageData(this.image, 0, 0, area.x, area.y, area.width, area.height);
-      this.drawnThisFrame = true;
       if (Module['firstFrameTime'] === undefined) Module['firstFrameTime'] = performance.now();
-      this.requestFrame();
     },
 
     // Adds a changed rectangle to the part still to be drawn.
@@ -196,7 +195,6 @@ mergeInto(LibraryManager.library, {
       var self = this;
       requestAnimationFrame(function() {
         self.frameRequested = false;
-        self.drawnThisFrame = false;
         if (self.pending) self.draw();
       });
     }
@@ -232,12 +230,8 @@ mergeInto(LibraryManager.library, {
   feldwerk_canvas_show: function(pointer, screenWidth, screenHeight, x, y, width, height) {
     feldwerkCanvas.shown = {pointer: pointer, width: screenWidth, height: screenHeight};
     feldwerkCanvas.grow(x, y, width, height);
-    if (feldwerkCanvas.drawnThisFrame) {
-      feldwerkCanvas.pending = true;
-      feldwerkCanvas.requestFrame();
-    } else {
-      feldwerkCanvas.draw();
-    }
+    feldwerkCanvas.pending = true;
+    feldwerkCanvas.requestFrame();
   },
 
   feldwerk_canvas_draw_now__deps: ['$feldwerkCanvas'],

@@ -102,7 +102,9 @@ SETTINGS = {"adapter": "FELDWERK_ADAPTER", "keys": "FELDWERK_KEYS", "clock": "FE
 ENDINGS = {0: "ended normally", 1: "graphics could not start", 2: "could not be used",
            255: "Ctrl-Break"}
 
-CANVAS_RGB = """(() => {
+# After the next animation frame, which draws what the program last showed.
+CANVAS_RGB = """(async () => {
+  await new Promise((resolve) => requestAnimationFrame(() => resolve()));
   const c = document.getElementById('screen');
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let s = '';
@@ -323,8 +325,10 @@ FRAME_GAPS = """(() => {
   requestAnimationFrame(frame);
 })()"""
 
-# From a key's event (its timeStamp) to the first animation frame whose canvas shows what
-# the key changed in the first field: arm() before the key, then await the promise.
+# From a key's event (its timeStamp) to the animation frame whose canvas shows what the
+# key changed in the first field: arm() before the key, then await the promise. The
+# canvas is read after the frame's callbacks (a message posted from the probe's own), so
+# that a picture the page draws in the same frame counts for that frame.
 KEY_PROBE = """(() => {
   const probe = window.feldwerkKeyProbe = {};
   const canvas = document.getElementById('screen');
@@ -334,17 +338,22 @@ KEY_PROBE = """(() => {
     for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
     return s;
   };
+  const afterFrame = new MessageChannel();
   window.addEventListener('keydown', (event) => { probe.keyTime = event.timeStamp; }, true);
   probe.arm = () => {
     probe.before = field();
     probe.keyTime = undefined;
     probe.shown = new Promise((resolve) => {
       const frame = () => {
-        if (probe.keyTime !== undefined && field() !== probe.before) {
-          resolve(performance.now() - probe.keyTime);
-        } else {
-          requestAnimationFrame(frame);
-        }
+        const frameTime = performance.now();
+        afterFrame.port1.onmessage = () => {
+          if (probe.keyTime !== undefined && field() !== probe.before) {
+            resolve(frameTime - probe.keyTime);
+          } else {
+            requestAnimationFrame(frame);
+          }
+        };
+        afterFrame.port2.postMessage(0);
       };
       requestAnimationFrame(frame);
     });
