@@ -100,8 +100,9 @@ int createTemporary(const std::string& target, std::string& temporary, std::stri
   const bool replacing = stat(target.c_str(), &st) == 0;
   const mode_t mode = replacing ? (st.st_mode & 0777) : 0666;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target + "." + std::to_string(getpid()) +
-                (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+    temporary = target + "." + std::to_string(getpid());
+    if (attempt != 0) temporary.append("-").append(std::to_string(attempt));
+    temporary += ".part";
     const int fd =
         open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0) {
