@@ -52,8 +52,11 @@ def standard_headers(header):
 def compile_time(cxx, source):
     """User plus system seconds that compiling source took."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    subprocess.run([cxx, "-std=c++20", "-O2", f"-I{INCLUDE}", "-c", source, "-o", os.devnull],
-                   check=True)
+    try:
+        subprocess.run([cxx, "-std=c++20", "-O2", f"-I{INCLUDE}", "-c", source, "-o", os.devnull],
+                       check=True)
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit(f"header_cost: {cxx} could not compile {os.path.basename(source)}: {e}")
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     return (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
