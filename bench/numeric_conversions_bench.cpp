@@ -98,7 +98,7 @@ const std::vector<std::string>& realTexts() {
           s = std::to_string(rng() % 1000000000);
           break;
         default:  // a short mantissa with an exponent
-          s = (rng() % 2 ? "-" : "") + std::to_string(1 + rng() % 99) + "." +
+          s = std::string(rng() % 2 ? "-" : "").append(std::to_string(1 + rng() % 99)) + "." +
               std::to_string(rng() % 10) + "E" + std::to_string(static_cast<int>(rng() % 71) - 35);
       }
       v.push_back(s);

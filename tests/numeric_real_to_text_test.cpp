@@ -170,7 +170,7 @@ std::string expectedFixedText(Real6 r, int decimals) {
   }
   std::string t = r.isNegative() ? "-" : "";
   t += digits.substr(0, static_cast<std::size_t>(pointAt));
-  if (decimals > 0) t += "." + digits.substr(static_cast<std::size_t>(pointAt));
+  if (decimals > 0) t.append(".").append(digits.substr(static_cast<std::size_t>(pointAt)));
   return t.substr(0, 255);
 }
 

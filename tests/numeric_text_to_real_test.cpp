@@ -141,7 +141,8 @@ TEST(TextToReal, NearestForRandomTexts) {
     std::string text = std::string(rng() % 3, ' ') + (negative ? "-" : rng() % 2 ? "+" : "");
     text += integer;
     if (!fraction.empty()) text += "." + fraction;
-    if (exponent != 0 || rng() % 4 == 0) text += (rng() % 2 ? "E" : "e") + std::to_string(exponent);
+    if (exponent != 0 || rng() % 4 == 0)
+      text.append(rng() % 2 ? "E" : "e").append(std::to_string(exponent));
     if (text.size() > 255) continue;
     expectNearest(text, negative, integer + fraction, exponent - static_cast<int>(fraction.size()));
   }
@@ -154,8 +155,8 @@ TEST(TextToReal, ExactExpansionsReadBackExactly) {
     const reference::ExactDecimal exact = reference::exactDecimal(r);
     const int pointExponent = static_cast<int>(exact.digits.size()) - 1 + exact.exponent10;
     std::string text = std::string(r.isNegative() ? "-" : "") + exact.digits.substr(0, 1);
-    if (exact.digits.size() > 1) text += "." + exact.digits.substr(1);
-    text += "E" + std::to_string(pointExponent);
+    if (exact.digits.size() > 1) text.append(".").append(exact.digits.substr(1));
+    text.append("E").append(std::to_string(pointExponent));
     if (text.size() > 255) continue;
     const RealParse p = TextToReal(text);
     ASSERT_EQ(p.errorPos, 0) << text;
@@ -167,7 +168,7 @@ TEST(TextToReal, ExactExpansionsReadBackExactly) {
 std::string scientific(bool negative, const std::string& digits, int exponent10) {
   std::string t = negative ? "-" : "";
   t += digits.substr(0, 1);
-  if (digits.size() > 1) t += "." + digits.substr(1);
+  if (digits.size() > 1) t.append(".").append(digits.substr(1));
   return t + "E" + std::to_string(static_cast<int>(digits.size()) - 1 + exponent10);
 }
 
@@ -219,7 +220,7 @@ TEST(TextToReal, ReadsTheExponentTextBackToTheNearestOfItsDecimal) {
   for (int i = 0; i < 3000; ++i) {
     const Real6 r = random.any();
     const std::string t(RealToText(r, 17, -1, 255).view());
-    const std::string digits = t.substr(1, 1) + t.substr(3, 10);
+    const std::string digits = t.substr(1, 1).append(t.substr(3, 10));
     const int exponent = std::stoi(t.substr(14));
     expectNearest(t, r.isNegative(), digits, exponent - 10);
   }
