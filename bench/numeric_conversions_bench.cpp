@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <feldwerk/convert.h>

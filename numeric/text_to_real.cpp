@@ -6,21 +6,32 @@
 // breaks the syntax (length + 1 where a digit is still missing at the end); an exponent
 // out of range or a value that rounds above the largest Real6 fails just after the number.
 //
-// Fast path: the first 19 significant digits w, read in one pass over the mantissa, so that
-// the value is w * 10^k (plus less than 10^k when digits were left out). w * 10^k is formed
-// as a 64 x 128-bit product with the table's 5^k. The table's rounding (for negative k)
-// and the left-out digits put the exact value within less than 64 units of the product's
-// 64th bit above it, and none at all otherwise; so the product rounds as the exact value
-// does unless its bits below the kept 40 lie at, or that little below, the half-way
-// point. Only then (for values within about 2^-58 of their last bit from a half-way
-// point, and for exact half-way texts) the text is compared exactly with that half-way
-// point, using its first 140 significant digits: every half-way point between Real6
-// values has at most 131 significant decimal digits, so a truncated text that equals one
-// on 140 digits lies above it exactly when some later digit is not zero.
+// Reading: the two stretches of digits are read eight at a time (digit_words.h), their
+// value gathered modulo 2^64 on the way; with at most 19 digits in all that is the whole
+// number w. A longer mantissa is read again from its first significant digit for the first
+// 19 of them (w), and whether any later digit is not zero. So the value is w * 10^k, plus
+// less than 10^k when digits were left out ("truncated").
+//
+// Rounding, first try: w, shifted up to bit 63, times the upper 64 bits of the table's 5^k
+// (10^k = 5^k * 2^k). The product is exact for k = 0..27 without left-out digits; else
+// the exact value lies above it by less than w (the table's lower bits, and its rounding
+// for k < 0) plus 5^k's significand (the left-out digits, which only occur with w of 19
+// digits, shifted by at most four bits): less than 64 units of the product's 64th bit
+// from the top. So the product rounds as the exact value does unless its bits below the
+// kept 40 lie at, or that little below, the half-way point.
+// Only then (about 1 text in 250000) the full path decides: the product with all 128 bits
+// of 5^k, which leaves the same error window; and only for values within about 2^-58 of
+// their last bit from a half-way point, and for exact half-way texts, the text is compared
+// exactly with that half-way point, using its first 140 significant digits: every half-way
+// point between Real6 values has at most 131 significant decimal digits, so a truncated
+// text that equals one on 140 digits lies above it exactly when some later digit is not
+// zero.
 // Magnitudes that round below the smallest Real6 give zero.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include <feldwerk/convert.h>
@@ -28,6 +39,7 @@
 #include <feldwerk/detail/wide_math.h>
 
 #include "numeric/decimal_compare.h"
+#include "numeric/digit_words.h"
 #include "numeric/tables.h"
 
 namespace feldwerk {
@@ -68,86 +80,121 @@ DecimalDigits significantDigits(const NumberDigits& number, int exponent, char* 
   return {out, count, exponent - static_cast<int>(number.fraction.size()) + dropped, more};
 }
 
-// A RealParse built as one 64-bit value on little-endian machines (value in bytes 0-5,
-// the position in bytes 6-7), so that it is returned in a register: member by member the
-// compiler assembled it in memory and the caller's load of it stalled.
-RealParse parseResult(std::uint64_t word, std::uint16_t errorPos) {
+// The result of a conversion as one 64-bit word: the Real6 word in bits 0-47, the error
+// position in bits 48-63; on little-endian machines that is the RealParse itself. The
+// conversion has many ways out and computes this word on each; it becomes a RealParse
+// once, at the end, so that it stays in a register (a RealParse built on each way out was
+// merged through memory, and the caller's load of it stalled).
+constexpr std::uint64_t parseWord(std::uint64_t word, std::size_t errorPos) {
+  return word | static_cast<std::uint64_t>(errorPos) << 48;
+}
+RealParse parseResultOf(std::uint64_t packed) {
   static_assert(sizeof(RealParse) == 8 && offsetof(RealParse, errorPos) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    // The builtin, not std::bit_cast: the web build's standard library lacks the latter.
-    return __builtin_bit_cast(RealParse, word | std::uint64_t{errorPos} << 48);
+    RealParse r;
+    std::memcpy(static_cast<void*>(&r), &packed, sizeof r);
+    return r;
   } else {
-    return {fromWord(word), errorPos};
+    return {fromWord(packed & 0xFFFFFFFFFFFF), static_cast<std::uint16_t>(packed >> 48)};
   }
 }
 
-}  // namespace
-
-RealParse TextToReal(std::string_view text) {
-  const auto failAt = [](std::size_t index) {
-    return parseResult(0, static_cast<std::uint16_t>(index + 1));
-  };
-  const std::size_t n = text.size();
-  if (n > Text::kCapacity) return failAt(Text::kCapacity);
-
-  // Syntax, and the first digits on the way.
-  std::size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == n || !isDigit(text[i])) return failAt(i);
-
-  // The mantissa in one pass: digits with at most one point among them.
-  std::uint64_t w = 0;  // the first kFastDigits significant digits
-  int stored = 0;       // how many digits w holds
-  int k = 0;            // value = w * 10^k, plus less than 10^k when `truncated`
-  bool truncated = false;
-  const std::size_t mantissaStart = i;
-  std::size_t point = n;  // index of the point, n for none
+// Reads the digits from p + i on, up to the end n of the text: how many there are, and
+// value * 10^count + their value, modulo 2^64. Eight at a time while eight digits follow,
+// then one by one: a typed number's stretches are mostly short, and a word that would
+// hold only a few of them costs more than those few steps.
+struct DigitRun {
+  std::size_t count;
+  std::uint64_t value;
+};
+[[gnu::always_inline]] inline DigitRun readDigits(const char* p, std::size_t i, std::size_t n,
+                                                  std::uint64_t value) {
+  const std::size_t start = i;
+  for (; n - i >= 8; i += 8) {
+    const std::uint64_t word = loadWord(p + i);
+    if (nonDigitBits(word) != 0) break;
+    value = value * 100000000 + valueOfEightDigits(word);
+  }
   for (; i < n; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    const bool inFraction = point != n;
-    if (digit <= 9) {
-      if (stored < kFastDigits) {
-        w = w * 10 + digit;
-        stored += w != 0;  // leading zeros are not stored
-        k -= inFraction;
-      } else {
-        truncated |= digit != 0;
-        k += !inFraction;
-      }
-    } else if (text[i] == '.' && !inFraction) {
-      point = i;
-    } else {
-      break;
-    }
+    const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
   }
-  if (point != n && point + 1 == i) return failAt(i);  // a point needs digits after it
-  const NumberDigits number = point == n
-                                  ? NumberDigits{text.substr(mantissaStart, i - mantissaStart), {}}
-                                  : NumberDigits{text.substr(mantissaStart, point - mantissaStart),
-                                                 text.substr(point + 1, i - point - 1)};
+  return {i - start, value};
+}
 
-  int exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool exponentNegative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
-    if (i == n || !isDigit(text[i])) return failAt(i);
-    for (; i < n && isDigit(text[i]); ++i)
-      if (exponent <= kExponentLimit) exponent = exponent * 10 + (text[i] - '0');
-    if (exponentNegative) exponent = -exponent;
+// The first kFastDigits significant digits of a number as w * 10^k (k before the exponent
+// is added), stored of them in w, truncated when a later digit is not zero.
+struct LeadingDigits {
+  std::uint64_t w = 0;
+  int k = 0;
+  int stored = 0;
+  bool truncated = false;
+};
+[[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number) {
+  LeadingDigits d;
+  const std::size_t zeros = leadingZeros(number.integer.data(), number.integer.size());
+  number.integer.remove_prefix(zeros);
+  if (number.integer.empty()) {  // 0.000ddd: the fraction's zeros are places, not digits
+    const std::size_t fractionZeros = leadingZeros(number.fraction.data(), number.fraction.size());
+    number.fraction.remove_prefix(fractionZeros);
+    d.k = -static_cast<int>(fractionZeros);
   }
-  if (i < n) return failAt(i);
-  if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
-  if (w == 0) return parseResult(0, 0);
+  const std::size_t fromInteger = std::min<std::size_t>(number.integer.size(), kFastDigits);
+  const std::size_t fromFraction =
+      std::min<std::size_t>(number.fraction.size(), kFastDigits - fromInteger);
+  d.w = valueOfDigits(number.integer.data(), static_cast<int>(fromInteger));
+  if (fromFraction > 0)
+    d.w = d.w * kPowersOfTen64[fromFraction] +
+          valueOfDigits(number.fraction.data(), static_cast<int>(fromFraction));
+  d.stored = static_cast<int>(fromInteger + fromFraction);
+  d.k += static_cast<int>(number.integer.size() - fromInteger) - static_cast<int>(fromFraction);
+  const auto anyOtherThanZero = [](std::string_view digits) {
+    return leadingZeros(digits.data(), digits.size()) < digits.size();
+  };
+  d.truncated = anyOtherThanZero(number.integer.substr(fromInteger)) ||
+                anyOtherThanZero(number.fraction.substr(fromFraction));
+  return d;
+}
 
-  // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
-  k += exponent;
-  const int decimalPlaces = k + stored;
-  if (decimalPlaces > 39) return failAt(n);           // at least 1E39
-  if (decimalPlaces < -38) return parseResult(0, 0);  // below 1E-39 < 2^-129
+// 10^0 to 10^22: the powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kExactPowerOfTenMax = 22;
+constexpr std::uint64_t kExactDoubleLimit = std::uint64_t{1} << 53;
 
+// The Real6 word nearest to w * 10^k for w below 2^53 and |k| <= 22, through one double
+// operation: w and 10^|k| are doubles exactly, so w * 10^k or w / 10^-k is the double
+// nearest to the exact value. Every half-way point between Real6 neighbours is a double,
+// so that double lies strictly on the same side of each such point as the exact value,
+// unless it is such a point itself (its 13 bits below the kept 40 are 1 and 12 zeros):
+// then false, and the integer path decides. Within these bounds the value lies between
+// 10^-22 and 2^53 * 10^22 < 2^127, inside the Real6 range.
+bool nearestThroughDouble(bool negative, std::uint64_t w, int k, std::uint64_t& word) {
+  const double scale = kExactPowersOfTen[k < 0 ? -k : k];
+  const double x = static_cast<double>(static_cast<std::int64_t>(w));
+  const std::uint64_t bits = bitsOfDouble(k < 0 ? x / scale : x * scale);
+  if ((bits & 0x1FFF) == 0x1000) return false;
+  // Ties to even on the 13 bits dropped; a carry runs on into the exponent field.
+  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+  word = (rounded & kFractionMask) << 8 |
+         ((rounded >> kFractionBits) - static_cast<std::uint64_t>(kDoubleExponentOffset)) |
+         std::uint64_t{negative} << 47;
+  return true;
+}
+
+// How many decimal digits w (not 0) has: the estimate from its bit length is exact or one
+// too many.
+int digitCount(std::uint64_t w) {
+  const int estimate = (64 - std::countl_zero(w)) * 1233 >> 12;  // 1233 / 4096 ~ log10 2
+  return estimate + (w >= kPowersOfTen64[estimate]);
+}
+
+// The full path: value = w * 10^k (plus less than 10^k when truncated) with all 128 bits
+// of 5^k, and the exact comparison where that product lies too near a half-way point.
+[[gnu::noinline]] RoundedWord nearestExactly(bool negative, std::uint64_t w, int k, bool truncated,
+                                             const NumberDigits& number, int exponent) {
   const PowerOfFive& power = powerOfFive(k);  // 10^k = significand * 2^(exponent + k)
   const U128 significand = power.significand.value();
   const int scale = -power.exponent - k;           // value ~ product * 2^-scale
@@ -160,28 +207,119 @@ RealParse TextToReal(std::string_view text) {
                                        : product.hi << lz | product.mid >> (64 - lz);
   const bool below = (lz == 0 || lz == 64 ? product.lo : product.mid << lz | product.lo) != 0 ||
                      (lz == 0 && product.mid != 0);
-  RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
+  const RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
 
   // The exact value lies in [product, product + error): error = w for the table's rounding
   // of 5^k when k < 0, plus 5^k's significand + 1 when digits were left out; either way
   // less than 64 units of sig's last bit. Only a product just below (or at) the half-way
   // point under the kept 40 bits can round otherwise than the exact value.
   const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
-  if ((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64) {
-    // Compare the text exactly with that half-way point.
-    const int halfBit = bits - 41;
-    const std::uint64_t odd = (sig >> 24) * 2 + 1;
-    char digits[kExactDigits];
-    const int order =
-        compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
-    // A stand-in just above, at or just below the half-way point rounds as the text does.
-    const std::uint64_t midpoint = odd << 2;
-    const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
-    // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
-    result = roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
+  if (!((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64)) return result;
+  // Compare the text exactly with that half-way point.
+  const int halfBit = bits - 41;
+  const std::uint64_t odd = (sig >> 24) * 2 + 1;
+  char digits[kExactDigits];
+  const int order =
+      compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
+  // A stand-in just above, at or just below the half-way point rounds as the text does.
+  const std::uint64_t midpoint = odd << 2;
+  const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
+  // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
+  return roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
+}
+
+// TextToReal as a result word (parseWord).
+std::uint64_t textToRealWord(std::string_view text) {
+  const auto failAt = [](std::size_t index) { return parseWord(0, index + 1); };
+  const std::size_t n = text.size();
+  if (n > Text::kCapacity) return failAt(Text::kCapacity);
+  const char* const p = text.data();
+
+  // Syntax, and the value of the digits on the way.
+  std::size_t i = 0;
+  while (i < n && p[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+  if (i == n || !isDigit(p[i])) return failAt(i);
+
+  const std::size_t integerStart = i;
+  const DigitRun integer = readDigits(p, i, n, 0);
+  std::uint64_t w = integer.value;  // every digit, modulo 2^64
+  const std::size_t integerDigits = integer.count;
+  i += integerDigits;
+  std::size_t fractionStart = i, fractionDigits = 0;
+  if (i < n && p[i] == '.') {
+    fractionStart = ++i;
+    const DigitRun fraction = readDigits(p, i, n, w);
+    fractionDigits = fraction.count;
+    if (fractionDigits == 0) return failAt(i);  // a point needs digits after it
+    w = fraction.value;
+    i += fractionDigits;
   }
+  const NumberDigits number{{p + integerStart, integerDigits}, {p + fractionStart, fractionDigits}};
+
+  int exponent = 0;
+  if (i < n && (p[i] == 'E' || p[i] == 'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (p[i] == '+' || p[i] == '-')) exponentNegative = p[i++] == '-';
+    if (i == n || !isDigit(p[i])) return failAt(i);
+    for (; i < n && isDigit(p[i]); ++i)
+      if (exponent <= kExponentLimit) exponent = exponent * 10 + (p[i] - '0');
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i < n) return failAt(i);
+  if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
+
+  // value = w * 10^k, plus less than 10^k when `truncated`
+  int k = -static_cast<int>(fractionDigits), stored;
+  bool truncated = false;
+  if (integerDigits + fractionDigits <= kFastDigits) {
+    if (w == 0) return parseWord(0, 0);
+    const int places = k + exponent;
+    std::uint64_t word;
+    if (w < kExactDoubleLimit && places >= -kExactPowerOfTenMax && places <= kExactPowerOfTenMax &&
+        nearestThroughDouble(negative, w, places, word))
+      return parseWord(word, 0);
+    stored = digitCount(w);
+  } else {
+    const LeadingDigits leading = leadingDigitsOf(number);
+    if (leading.w == 0) return parseWord(0, 0);
+    w = leading.w;
+    k = leading.k;
+    stored = leading.stored;
+    truncated = leading.truncated;
+  }
+
+  // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
+  k += exponent;
+  const int decimalPlaces = k + stored;
+  if (decimalPlaces > 39) return failAt(n);         // at least 1E39
+  if (decimalPlaces < -38) return parseWord(0, 0);  // below 1E-39 < 2^-129
+
+  // w * 10^k ~ (w * 2^shift) * upper * 2^(64 + power.exponent + k - shift), the product
+  // at least 2^126; its top 64 bits with the leading one at bit 63, and whether anything
+  // is set below them.
+  const PowerOfFive& power = powerOfFive(k);
+  const int shift = std::countl_zero(w);
+  const U128 product = static_cast<U128>(w << shift) * power.significand.hi;
+  const auto top = static_cast<int>(hiOf(product) >> 63);  // 1 when bit 127 is set
+  const std::uint64_t sig = hiOf(product) << (1 - top) | loOf(product) >> 63 >> top;
+  const bool below = loOf(product) << (1 - top) != 0;
+  RoundedWord result =
+      roundToWord(negative, 126 + top + power.exponent + k + 64 - shift + kBias, sig | below);
+  const bool exact = k >= 0 && power.significand.lo == 0 && !truncated;
+  const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
+  if (!exact && rest <= 0x800000 && rest >= 0x800000 - 64)
+    result = nearestExactly(negative, w, k, truncated, number, exponent);
   if (result.error != RealError::None) return failAt(n);
-  return parseResult(result.word, 0);
+  return parseWord(result.word, 0);
+}
+
+}  // namespace
+
+RealParse TextToReal(std::string_view text) {
+  return parseResultOf(textToRealWord(text));
 }
 
 }  // namespace feldwerk
