@@ -52,19 +52,14 @@ inline std::uint32_t valueOfEightDigits(std::uint64_t x) {
                                     32);
 }
 
-// x << bits for bits from 0 to 64 (64 giving 0), without a branch.
-inline std::uint64_t shiftUp(std::uint64_t x, int bits) {
-  return x << (bits >> 1) << (bits - (bits >> 1));
-}
-
-// The last count (0 to 8) characters before end as the top bytes of a word, with '0' in
+// The last count (1 to 8) characters before end as the top bytes of a word, with '0' in
 // the bytes below: a word of eight digits when those characters are digits, of the same
 // value. Reads only [begin, end), which holds at least count characters: one load where
 // eight characters lie before end, else two overlapping ones or single bytes.
 inline std::uint64_t wordOfTail(const char* begin, const char* end, int count) {
-  const int fill = 8 * (8 - count);  // bits of '0' below the characters
-  const std::uint64_t zeros = ~shiftUp(~std::uint64_t{0}, fill) & kZeroDigits;
-  if (end - begin >= 8) return (loadWord(end - 8) & shiftUp(~std::uint64_t{0}, fill)) | zeros;
+  const int fill = 8 * (8 - count);  // bits of '0' below the characters, 0 to 56
+  const std::uint64_t below = (std::uint64_t{1} << fill) - 1;
+  if (end - begin >= 8) return (loadWord(end - 8) & ~below) | (kZeroDigits & below);
   std::uint64_t x = 0;
   if (count >= 4) {
     std::uint32_t low, high;
@@ -77,14 +72,14 @@ inline std::uint64_t wordOfTail(const char* begin, const char* end, int count) {
     // Both halves shifted to where they belong in the word; where they overlap they hold
     // the same characters.
     x = std::uint64_t{high} << 32 | std::uint64_t{low} << fill;
-  } else if (count > 0) {
+  } else {
     // The first, middle and last of one to three characters.
     const auto byte = [&](int j) {
       return std::uint64_t{static_cast<unsigned char>(end[j - count])} << (fill + 8 * j);
     };
     x = byte(0) | byte(count >> 1) | byte(count - 1);
   }
-  return x | zeros;
+  return x | (kZeroDigits & below);
 }
 
 // 10^0 to 10^19: every power of ten of 64 bits.
@@ -108,13 +103,6 @@ inline constexpr std::uint64_t kPowersOfTen64[20] = {1,
                                                      100000000000000000,
                                                      1000000000000000000,
                                                      10000000000000000000u};
-
-// The value of the first count (0 to 8) characters of the word, all digits: the rest is
-// shifted out and '0' comes in below.
-inline std::uint32_t valueOfLeadingDigits(std::uint64_t x, int count) {
-  const int fill = 8 * (8 - count);
-  return valueOfEightDigits(shiftUp(x, fill) | (~shiftUp(~std::uint64_t{0}, fill) & kZeroDigits));
-}
 
 // The value of count (0 to 19) digits from p on, all of them digits.
 inline std::uint64_t valueOfDigits(const char* p, int count) {

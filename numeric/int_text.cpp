@@ -39,7 +39,10 @@ Text IntToText(std::int32_t value, std::int16_t minWidth, std::uint8_t capacity)
                    capacity);
 }
 
-IntParse TextToInt(std::string_view text) {
+namespace {
+
+// The whole conversion, for every text: blanks, leading zeros, long numbers and failures.
+[[gnu::noinline]] IntParse textToIntInFull(std::string_view text) {
   const auto failAt = [](std::size_t index) {
     return IntParse{0, static_cast<std::uint16_t>(index + 1)};
   };
@@ -87,6 +90,38 @@ IntParse TextToInt(std::string_view text) {
   }
   const auto signedMagnitude = static_cast<std::int32_t>(magnitude);
   return {negative ? -signedMagnitude : signedMagnitude, 0};
+}
+
+}  // namespace
+
+// The common texts first, with few branches: an optional sign and 1 to 10 digits, as one
+// or two words. Anything else (and a ten-digit magnitude above the limit) goes the whole
+// way, which also finds every error position.
+IntParse TextToInt(std::string_view text) {
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  const bool sign = n != 0 && (p[0] == '-' || p[0] == '+');
+  const std::size_t digits = n - sign;
+  if (digits - 1 < 8) {
+    const std::uint64_t word = wordOfTail(p, p + n, static_cast<int>(digits));
+    if (nonDigitBits(word) == 0) {
+      const auto magnitude = static_cast<std::int32_t>(valueOfEightDigits(word));
+      return {p[0] == '-' ? -magnitude : magnitude, 0};
+    }
+  } else if (digits - 9 < 2) {
+    const std::uint64_t high = loadWord(p + sign);
+    const std::uint64_t low = wordOfTail(p, p + n, static_cast<int>(digits - 8));
+    if ((nonDigitBits(high) | nonDigitBits(low)) == 0) {
+      const std::uint64_t magnitude =
+          std::uint64_t{valueOfEightDigits(high)} * kPowersOfTen64[digits - 8] +
+          valueOfEightDigits(low);
+      if (magnitude <= 2147483647) {
+        const auto value = static_cast<std::int32_t>(magnitude);
+        return {p[0] == '-' ? -value : value, 0};
+      }
+    }
+  }
+  return textToIntInFull(text);
 }
 
 }  // namespace feldwerk
