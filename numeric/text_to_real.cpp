@@ -124,7 +124,7 @@ struct DigitRun {
 }
 
 // The first kFastDigits significant digits of a number as w * 10^k (k before the exponent
-// is added), stored of them in w, truncated when a later digit is not zero.
+// is added), stored of them in w, truncated when digits were left out.
 struct LeadingDigits {
   std::uint64_t w = 0;
   int k = 0;
@@ -133,7 +133,8 @@ struct LeadingDigits {
 };
 [[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number) {
   LeadingDigits d;
-  const std::size_t zeros = leadingZeros(number.integer.data(), number.integer.size());
+  const std::size_t zeros =
+      number.integer[0] == '0' ? leadingZeros(number.integer.data(), number.integer.size()) : 0;
   number.integer.remove_prefix(zeros);
   if (number.integer.empty()) {  // 0.000ddd: the fraction's zeros are places, not digits
     const std::size_t fractionZeros = leadingZeros(number.fraction.data(), number.fraction.size());
@@ -149,11 +150,9 @@ struct LeadingDigits {
           valueOfDigits(number.fraction.data(), static_cast<int>(fromFraction));
   d.stored = static_cast<int>(fromInteger + fromFraction);
   d.k += static_cast<int>(number.integer.size() - fromInteger) - static_cast<int>(fromFraction);
-  const auto anyOtherThanZero = [](std::string_view digits) {
-    return leadingZeros(digits.data(), digits.size()) < digits.size();
-  };
-  d.truncated = anyOtherThanZero(number.integer.substr(fromInteger)) ||
-                anyOtherThanZero(number.fraction.substr(fromFraction));
+  // Left-out digits that are all zeros leave w * 10^k exact; counting them as truncation
+  // only widens the rounding's error window, where the exact comparison decides anyway.
+  d.truncated = fromInteger < number.integer.size() || fromFraction < number.fraction.size();
   return d;
 }
 
