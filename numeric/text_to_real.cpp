@@ -156,32 +156,29 @@ struct LeadingDigits {
   return d;
 }
 
-// 10^0 to 10^22: the powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kExactPowerOfTenMax = 22;
-constexpr std::uint64_t kExactDoubleLimit = std::uint64_t{1} << 53;
+// 10^k for k = -64..55 as the doubles nearest to them (the compiler rounds each literal).
+constexpr double kPowersOfTenAsDoubles[] = {
+    1e-64, 1e-63, 1e-62, 1e-61, 1e-60, 1e-59, 1e-58, 1e-57, 1e-56, 1e-55, 1e-54, 1e-53,
+    1e-52, 1e-51, 1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45, 1e-44, 1e-43, 1e-42, 1e-41,
+    1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29,
+    1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17,
+    1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+    1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,
+    1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,
+    1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,
+    1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,  1e40,  1e41,  1e42,  1e43,
+    1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,  1e51,  1e52,  1e53,  1e54,  1e55,
+};
+static_assert(sizeof kPowersOfTenAsDoubles / sizeof(double) ==
+              kPowerOfFiveMax - kPowerOfFiveMin + 1);
 
-// The Real6 word nearest to w * 10^k for w below 2^53 and |k| <= 22, through one double
-// operation: w and 10^|k| are doubles exactly, so w * 10^k or w / 10^-k is the double
-// nearest to the exact value. Every half-way point between Real6 neighbours is a double,
-// so that double lies strictly on the same side of each such point as the exact value,
-// unless it is such a point itself (its 13 bits below the kept 40 are 1 and 12 zeros):
-// then false, and the integer path decides. Within these bounds the value lies between
-// 10^-22 and 2^53 * 10^22 < 2^127, inside the Real6 range.
-bool nearestThroughDouble(bool negative, std::uint64_t w, int k, std::uint64_t& word) {
-  const double scale = kExactPowersOfTen[k < 0 ? -k : k];
-  const double x = static_cast<double>(static_cast<std::int64_t>(w));
-  const std::uint64_t bits = bitsOfDouble(k < 0 ? x / scale : x * scale);
-  if ((bits & 0x1FFF) == 0x1000) return false;
-  // Ties to even on the 13 bits dropped; a carry runs on into the exponent field.
-  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
-  word = (rounded & kFractionMask) << 8 |
-         ((rounded >> kFractionBits) - static_cast<std::uint64_t>(kDoubleExponentOffset)) |
-         std::uint64_t{negative} << 47;
-  return true;
-}
+// How far (in units of the double's last bit) the double w * 10^k may lie from the exact
+// value, with room to spare: w and 10^k are rounded once each and their product once more,
+// each time by at most half a unit relative to the value (2^-53), and left-out digits add
+// less than 10^-18 of it: in all less than 3.1 units. A double whose 13 bits below the
+// kept 40 lie farther than this from the half-way pattern (1 and 12 zeros) rounds as the
+// exact value does.
+constexpr std::uint64_t kDoubleWindow = 8;
 
 // How many decimal digits w (not 0) has: the estimate from its bit length is exact or one
 // too many.
@@ -275,11 +272,6 @@ std::uint64_t textToRealWord(std::string_view text) {
   bool truncated = false;
   if (integerDigits + fractionDigits <= kFastDigits) {
     if (w == 0) return parseWord(0, 0);
-    const int places = k + exponent;
-    std::uint64_t word;
-    if (w < kExactDoubleLimit && places >= -kExactPowerOfTenMax && places <= kExactPowerOfTenMax &&
-        nearestThroughDouble(negative, w, places, word))
-      return parseWord(word, 0);
     stored = digitCount(w);
   } else {
     const LeadingDigits leading = leadingDigitsOf(number);
@@ -296,21 +288,22 @@ std::uint64_t textToRealWord(std::string_view text) {
   if (decimalPlaces > 39) return failAt(n);         // at least 1E39
   if (decimalPlaces < -38) return parseWord(0, 0);  // below 1E-39 < 2^-129
 
-  // w * 10^k ~ (w * 2^shift) * upper * 2^(64 + power.exponent + k - shift), the product
-  // at least 2^126; its top 64 bits with the leading one at bit 63, and whether anything
-  // is set below them.
-  const PowerOfFive& power = powerOfFive(k);
-  const int shift = std::countl_zero(w);
-  const U128 product = static_cast<U128>(w << shift) * power.significand.hi;
-  const auto top = static_cast<int>(hiOf(product) >> 63);  // 1 when bit 127 is set
-  const std::uint64_t sig = hiOf(product) << (1 - top) | loOf(product) >> 63 >> top;
-  const bool below = loOf(product) << (1 - top) != 0;
-  RoundedWord result =
-      roundToWord(negative, 126 + top + power.exponent + k + 64 - shift + kBias, sig | below);
-  const bool exact = k >= 0 && power.significand.lo == 0 && !truncated;
-  const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
-  if (!exact && rest <= 0x800000 && rest >= 0x800000 - 64)
-    result = nearestExactly(negative, w, k, truncated, number, exponent);
+  // First try: one double product. Every half-way point between Real6 neighbours is a
+  // double, and the product lies within kDoubleWindow units of the exact value.
+  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
+  const std::uint64_t bits = bitsOfDouble(product);
+  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) > 2 * kDoubleWindow) {
+    // Ties to even on the 13 bits dropped (none is a tie here); a carry runs on into the
+    // exponent field, which then becomes the Real6 exponent byte.
+    const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+    const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
+    if (exponentByte > 255) return failAt(n);
+    if (exponentByte < 1) return parseWord(0, 0);  // below the smallest Real6
+    return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
+                         std::uint64_t{negative} << 47,
+                     0);
+  }
+  const RoundedWord result = nearestExactly(negative, w, k, truncated, number, exponent);
   if (result.error != RealError::None) return failAt(n);
   return parseWord(result.word, 0);
 }
