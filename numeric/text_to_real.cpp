@@ -224,8 +224,8 @@ int digitCount(std::uint64_t w) {
   return roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
 }
 
-// TextToReal as a result word (parseWord).
-std::uint64_t textToRealWord(std::string_view text) {
+// TextToReal as a result word (parseWord): every text.
+[[gnu::noinline]] std::uint64_t textToRealWordInFull(std::string_view text) {
   const auto failAt = [](std::size_t index) { return parseWord(0, index + 1); };
   const std::size_t n = text.size();
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
@@ -306,6 +306,55 @@ std::uint64_t textToRealWord(std::string_view text) {
   const RoundedWord result = nearestExactly(negative, w, k, truncated, number, exponent);
   if (result.error != RealError::None) return failAt(n);
   return parseWord(result.word, 0);
+}
+
+// The common texts with as little as can be: no blanks, at most 19 digits, an exponent
+// of one or two digits, a value that the double product decides inside the Real6 range.
+// Anything else, and every failure, goes the whole way (which reads the text again).
+std::uint64_t textToRealWord(std::string_view text) {
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  if (n == 0) return textToRealWordInFull(text);
+  const bool negative = p[0] == '-';
+  std::size_t i = negative || p[0] == '+';
+  const DigitRun integer = readDigits(p, i, n, 0);
+  i += integer.count;
+  std::uint64_t w = integer.value;
+  std::size_t fractionDigits = 0;
+  if (i < n && p[i] == '.') {
+    const DigitRun fraction = readDigits(p, i + 1, n, w);
+    if (fraction.count == 0) return textToRealWordInFull(text);
+    fractionDigits = fraction.count;
+    w = fraction.value;
+    i += 1 + fractionDigits;
+  }
+  int k = -static_cast<int>(fractionDigits);
+  if (i < n && (p[i] == 'E' || p[i] == 'e')) {
+    std::size_t j = i + 1;
+    const bool exponentNegative = j < n && p[j] == '-';
+    j += j < n && (p[j] == '-' || p[j] == '+');
+    // One or two digits, and then the end.
+    const unsigned first = j < n ? static_cast<unsigned char>(p[j]) - unsigned{'0'} : 10;
+    const unsigned second = j + 1 < n ? static_cast<unsigned char>(p[j + 1]) - unsigned{'0'} : 0;
+    if (first > 9 || second > 9 || j + 2 < n) return textToRealWordInFull(text);
+    const int exponent = static_cast<int>(j + 1 < n ? first * 10 + second : first);
+    k += exponentNegative ? -exponent : exponent;
+    i = n;
+  }
+  if (i != n || integer.count == 0 || integer.count + fractionDigits > kFastDigits || w == 0)
+    return textToRealWordInFull(text);
+  const int decimalPlaces = k + digitCount(w);
+  if (decimalPlaces > 39 || decimalPlaces < -38) return textToRealWordInFull(text);
+  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
+  const std::uint64_t bits = bitsOfDouble(product);
+  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+  const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
+  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) <= 2 * kDoubleWindow ||
+      static_cast<unsigned>(exponentByte - 1) > 254)
+    return textToRealWordInFull(text);
+  return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
+                       std::uint64_t{negative} << 47,
+                   0);
 }
 
 }  // namespace
