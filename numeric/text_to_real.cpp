@@ -123,6 +123,20 @@ struct DigitRun {
   return {i - start, value};
 }
 
+// How many digits follow from p + i on, up to the end n of the text.
+std::size_t countDigits(const char* p, std::size_t i, std::size_t n) {
+  const std::size_t start = i;
+  for (; n - i >= 8; i += 8) {
+    const std::uint64_t nonDigits = nonDigitBits(loadWord(p + i));
+    if (nonDigits != 0)
+      return i - start + static_cast<std::size_t>(std::countr_zero(nonDigits) >> 3);
+  }
+  if (i == n) return i - start;
+  const int count = static_cast<int>(n - i);  // '0' fills the word below these
+  return i - start +
+         static_cast<std::size_t>(leadingDigits(wordOfTail(p, p + n, count)) - (8 - count));
+}
+
 // The first kFastDigits significant digits of a number as w * 10^k (k before the exponent
 // is added), stored of them in w, truncated when digits were left out.
 struct LeadingDigits {
@@ -231,7 +245,7 @@ int digitCount(std::uint64_t w) {
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
   const char* const p = text.data();
 
-  // Syntax, and the value of the digits on the way.
+  // Syntax first.
   std::size_t i = 0;
   while (i < n && p[i] == ' ') ++i;
   bool negative = false;
@@ -239,17 +253,13 @@ int digitCount(std::uint64_t w) {
   if (i == n || !isDigit(p[i])) return failAt(i);
 
   const std::size_t integerStart = i;
-  const DigitRun integer = readDigits(p, i, n, 0);
-  std::uint64_t w = integer.value;  // every digit, modulo 2^64
-  const std::size_t integerDigits = integer.count;
+  const std::size_t integerDigits = countDigits(p, i, n);
   i += integerDigits;
   std::size_t fractionStart = i, fractionDigits = 0;
   if (i < n && p[i] == '.') {
     fractionStart = ++i;
-    const DigitRun fraction = readDigits(p, i, n, w);
-    fractionDigits = fraction.count;
+    fractionDigits = countDigits(p, i, n);
     if (fractionDigits == 0) return failAt(i);  // a point needs digits after it
-    w = fraction.value;
     i += fractionDigits;
   }
   const NumberDigits number{{p + integerStart, integerDigits}, {p + fractionStart, fractionDigits}};
@@ -268,13 +278,17 @@ int digitCount(std::uint64_t w) {
   if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
 
   // value = w * 10^k, plus less than 10^k when `truncated`
+  std::uint64_t w;
   int k = -static_cast<int>(fractionDigits), stored;
   bool truncated = false;
   if (integerDigits + fractionDigits <= kFastDigits) {
+    w = valueOfDigits(number.integer.data(), static_cast<int>(integerDigits)) *
+            kPowersOfTen64[fractionDigits] +
+        valueOfDigits(number.fraction.data(), static_cast<int>(fractionDigits));
     if (w == 0) return parseWord(0, 0);
     stored = digitCount(w);
   } else {
-    const LeadingDigits leading = leadingDigitsOf(number);
+    const LeadingDigits leading = leadingDigitsOf(number);  // read again, from the first not 0
     if (leading.w == 0) return parseWord(0, 0);
     w = leading.w;
     k = leading.k;
