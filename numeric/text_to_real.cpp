@@ -145,8 +145,31 @@ struct LeadingDigits {
   int stored = 0;
   bool truncated = false;
 };
-[[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number) {
+[[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number, const char* end) {
   LeadingDigits d;
+  const char* const s = number.integer.data();
+  if (s[0] != '0' && end - s >= 25) {
+    // The common case, without loops: the 19 digits from the first, which is not 0, lie
+    // in the 20 characters from it (19 if the point comes later), and 25 can be read.
+    // Each word of eight digits takes its bytes before the point from a load at its place
+    // and those after it from a load one character on, a mask choosing between them.
+    const std::size_t point = number.fraction.empty() ? kFastDigits : number.integer.size();
+    const auto digitsWord = [&](std::size_t at) {
+      const std::size_t before = point > at ? std::min<std::size_t>(point - at, 8) : 0;
+      const std::uint64_t fromHere =
+          before == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * before)) - 1;
+      return (loadWord(s + at) & fromHere) | (loadWord(s + at + 1) & ~fromHere);
+    };
+    const std::uint64_t lastThree = digitsWord(16) << 40 | kZeroDigits >> 24;
+    d.w = (std::uint64_t{valueOfEightDigits(digitsWord(0))} * 100000000 +
+           valueOfEightDigits(digitsWord(8))) *
+              1000 +
+          valueOfEightDigits(lastThree);
+    d.k = static_cast<int>(number.integer.size()) - kFastDigits;
+    d.stored = kFastDigits;
+    d.truncated = true;  // more than 19 digits from the first
+    return d;
+  }
   const std::size_t zeros =
       number.integer[0] == '0' ? leadingZeros(number.integer.data(), number.integer.size()) : 0;
   number.integer.remove_prefix(zeros);
@@ -288,7 +311,8 @@ int digitCount(std::uint64_t w) {
     if (w == 0) return parseWord(0, 0);
     stored = digitCount(w);
   } else {
-    const LeadingDigits leading = leadingDigitsOf(number);  // read again, from the first not 0
+    const LeadingDigits leading =
+        leadingDigitsOf(number, p + n);  // read again, from the first not 0
     if (leading.w == 0) return parseWord(0, 0);
     w = leading.w;
     k = leading.k;
