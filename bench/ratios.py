@@ -18,6 +18,7 @@ import sys
 def medians(benchmark, name_filter):
     out = subprocess.run(
         [benchmark, f"--benchmark_filter={name_filter}", "--benchmark_repetitions=5",
+         "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         capture_output=True, text=True, check=True).stdout
     return {b["run_name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]

@@ -92,6 +92,25 @@ namespace {
   return {negative ? -signedMagnitude : signedMagnitude, 0};
 }
 
+// A sign (or none) and nine or ten digits, as two words; the whole way for anything else.
+[[gnu::noinline]] IntParse nineOrTenDigits(std::string_view text, bool sign) {
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  const std::size_t digits = n - sign;
+  const std::uint64_t high = loadWord(p + sign);
+  const std::uint64_t low = wordOfTail(p, p + n, static_cast<int>(digits - 8));
+  if ((nonDigitBits(high) | nonDigitBits(low)) == 0) {
+    const std::uint64_t magnitude =
+        std::uint64_t{valueOfEightDigits(high)} * kPowersOfTen64[digits - 8] +
+        valueOfEightDigits(low);
+    if (magnitude <= 2147483647) {
+      const auto value = static_cast<std::int32_t>(magnitude);
+      return {p[0] == '-' ? -value : value, 0};
+    }
+  }
+  return textToIntInFull(text);
+}
+
 }  // namespace
 
 // The common texts first, with few branches: an optional sign and 1 to 10 digits, as one
@@ -109,17 +128,7 @@ IntParse TextToInt(std::string_view text) {
       return {p[0] == '-' ? -magnitude : magnitude, 0};
     }
   } else if (digits - 9 < 2) {
-    const std::uint64_t high = loadWord(p + sign);
-    const std::uint64_t low = wordOfTail(p, p + n, static_cast<int>(digits - 8));
-    if ((nonDigitBits(high) | nonDigitBits(low)) == 0) {
-      const std::uint64_t magnitude =
-          std::uint64_t{valueOfEightDigits(high)} * kPowersOfTen64[digits - 8] +
-          valueOfEightDigits(low);
-      if (magnitude <= 2147483647) {
-        const auto value = static_cast<std::int32_t>(magnitude);
-        return {p[0] == '-' ? -value : value, 0};
-      }
-    }
+    return nineOrTenDigits(text, sign);
   }
   return textToIntInFull(text);
 }

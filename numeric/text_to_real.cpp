@@ -268,8 +268,12 @@ int digitCount(std::uint64_t w) {
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
   const char* const p = text.data();
 
-  // Syntax first.
+  // Syntax first. Blanks in front: up to seven counted in one word.
   std::size_t i = 0;
+  if (n >= 8) {
+    const std::uint64_t other = loadWord(p) ^ kEveryByte * ' ';
+    if (other != 0) i = static_cast<std::size_t>(std::countr_zero(other) >> 3);
+  }
   while (i < n && p[i] == ' ') ++i;
   bool negative = false;
   if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
@@ -356,6 +360,7 @@ std::uint64_t textToRealWord(std::string_view text) {
   const bool negative = p[0] == '-';
   std::size_t i = negative || p[0] == '+';
   const DigitRun integer = readDigits(p, i, n, 0);
+  if (integer.count == 0) return textToRealWordInFull(text);
   i += integer.count;
   std::uint64_t w = integer.value;
   std::size_t fractionDigits = 0;
@@ -379,7 +384,7 @@ std::uint64_t textToRealWord(std::string_view text) {
     k += exponentNegative ? -exponent : exponent;
     i = n;
   }
-  if (i != n || integer.count == 0 || integer.count + fractionDigits > kFastDigits || w == 0)
+  if (i != n || integer.count + fractionDigits > kFastDigits || w == 0)
     return textToRealWordInFull(text);
   const int decimalPlaces = k + digitCount(w);
   if (decimalPlaces > 39 || decimalPlaces < -38) return textToRealWordInFull(text);
