@@ -6,10 +6,12 @@
 // of the first character that breaks these rules, or length + 1 where a digit is still
 // missing at the end.
 //
-// TextToInt reads the digits eight at a time (digit_words.h): up to eight significant
-// digits are one word, tested and converted without a loop, and cannot exceed the limit;
-// a longer number takes its first eight so, and the rest (two at most before the limit
-// is passed) one by one with the limit checked at each.
+// TextToInt reads the digits eight at a time (digit_words.h). A short way takes the
+// common texts (a sign or none and up to ten digits, nothing else) with few branches and
+// gives up on anything unusual; the whole way then reads the text again: blanks and
+// leading zeros passed eight at a time, up to eight significant digits as one word (which
+// cannot exceed the limit), and the rest (two at most before the limit is passed) one by
+// one with the limit checked at each, which also finds every error position.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -113,14 +115,24 @@ namespace {
 
 }  // namespace
 
-// The common texts first, with few branches: an optional sign and 1 to 10 digits, as one
-// or two words. Anything else (and a ten-digit magnitude above the limit) goes the whole
-// way, which also finds every error position.
+// The common texts first, with few branches: an optional sign and 1 to 10 digits, one by
+// one up to three, else as one or two words. Anything else (and a ten-digit magnitude
+// above the limit) goes the whole way, which also finds every error position.
 IntParse TextToInt(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();
   const bool sign = n != 0 && (p[0] == '-' || p[0] == '+');
   const std::size_t digits = n - sign;
+  if (digits - 1 < 3) {  // one to three digits: one by one costs less than a word
+    std::uint32_t magnitude = 0;
+    for (std::size_t i = sign; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      if (digit > 9) return textToIntInFull(text);
+      magnitude = magnitude * 10 + digit;
+    }
+    const auto value = static_cast<std::int32_t>(magnitude);
+    return {p[0] == '-' ? -value : value, 0};
+  }
   if (digits - 1 < 8) {
     const std::uint64_t word = wordOfTail(p, p + n, static_cast<int>(digits));
     if (nonDigitBits(word) == 0) {
