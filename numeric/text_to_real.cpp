@@ -386,8 +386,10 @@ std::uint64_t textToRealWord(std::string_view text) {
   }
   if (i != n || integer.count + fractionDigits > kFastDigits || w == 0)
     return textToRealWordInFull(text);
-  const int decimalPlaces = k + digitCount(w);
-  if (decimalPlaces > 39 || decimalPlaces < -38) return textToRealWordInFull(text);
+  // Outside the table the value lies far outside the Real6 range; inside it, a value out
+  // of the range shows in the exponent below.
+  if (static_cast<unsigned>(k - kPowerOfFiveMin) > kPowerOfFiveMax - kPowerOfFiveMin)
+    return textToRealWordInFull(text);
   const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
   const std::uint64_t bits = bitsOfDouble(product);
   const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
