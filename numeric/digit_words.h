@@ -6,8 +6,7 @@
 // first digit of a number the most significant one. Every load stays inside the text: the
 // callers load a word only where eight characters remain, and shorter stretches are
 // taken from a word that ends where they end, or assembled from the bytes that are there
-// (wordOfTail). Relies on nothing but the
-// compiler's byte-swap builtin.
+// (wordOfTail). Relies on nothing but the compiler's byte-swap builtin.
 #pragma once
 
 #include <bit>

@@ -6,26 +6,28 @@
 // breaks the syntax (length + 1 where a digit is still missing at the end); an exponent
 // out of range or a value that rounds above the largest Real6 fails just after the number.
 //
-// Reading: the two stretches of digits are read eight at a time (digit_words.h), their
-// value gathered modulo 2^64 on the way; with at most 19 digits in all that is the whole
-// number w. A longer mantissa is read again from its first significant digit for the first
-// 19 of them (w), and whether any later digit is not zero. So the value is w * 10^k, plus
-// less than 10^k when digits were left out ("truncated").
+// Two ways. The short way takes the common texts (no blanks, at most 19 digits, an
+// exponent of one or two digits) with few branches, reading the digits eight at a time
+// (digit_words.h) while eight follow and one by one after; it gives up on anything else,
+// and the whole way then reads the text again: the syntax first, counting the digits, and
+// then the value of the first 19 significant ones (w), so that the value is w * 10^k,
+// plus less than 10^k when digits were left out ("truncated"; left-out zeros count too).
 //
-// Rounding, first try: w, shifted up to bit 63, times the upper 64 bits of the table's 5^k
-// (10^k = 5^k * 2^k). The product is exact for k = 0..27 without left-out digits; else
-// the exact value lies above it by less than w (the table's lower bits, and its rounding
-// for k < 0) plus 5^k's significand (the left-out digits, which only occur with w of 19
-// digits, shifted by at most four bits): less than 64 units of the product's 64th bit
-// from the top. So the product rounds as the exact value does unless its bits below the
-// kept 40 lie at, or that little below, the half-way point.
-// Only then (about 1 text in 250000) the full path decides: the product with all 128 bits
-// of 5^k, which leaves the same error window; and only for values within about 2^-58 of
+// Rounding, first try (both ways): one double product, w times the double nearest to
+// 10^k. w, 10^k and the product are each rounded once, by at most half a unit of the
+// double's last bit, and the left-out digits add less than 10^-18 of the value: the
+// product lies within 3.1 units of the exact value. Every half-way point between Real6
+// neighbours is a double, so where the product's 13 bits below the kept 40 lie more than
+// 8 units from the half-way pattern, the exact value lies on the same side of that point,
+// and the product, rounded to 40 bits, is the answer (about 16 products in 8192 are not).
+// Then the integer path decides: w times all 128 bits of the table's 5^k (10^k = 5^k *
+// 2^k), whose error, from the table's rounding and the left-out digits, stays below 64
+// units of the product's 64th bit from the top; and only for values within about 2^-58 of
 // their last bit from a half-way point, and for exact half-way texts, the text is compared
 // exactly with that half-way point, using its first 140 significant digits: every half-way
 // point between Real6 values has at most 131 significant decimal digits, so a truncated
 // text that equals one on 140 digits lies above it exactly when some later digit is not
-// zero.
+// zero. The doubles are IEEE doubles rounding to nearest, as everywhere in this library.
 // Magnitudes that round below the smallest Real6 give zero.
 #include <algorithm>
 #include <bit>
