@@ -3,11 +3,13 @@
 
 Usage: bench/ratios.py BENCHMARK [RUNS] [FILTER] [--against EARLIER]
 
-Runs the Google Benchmark program RUNS times (5 by default), each time with 5 repetitions,
-and takes in every run the median time of each benchmark. A benchmark named OP_Ours is
-set beside every OP_PEER of the same run: the ratio of the two medians, so that both saw
-the same state of the machine. Prints, for each pair, the median of those ratios over the
-runs and their range.
+Runs the Google Benchmark program RUNS times (5 by default), each time with 5 repetitions
+in random interleaving (so that a change in the machine's load falls on ours and on the
+peers alike), and takes in every run the median time of each benchmark. A benchmark named
+OP_Ours is set beside every OP_PEER of the same run: the ratio of the two medians, so
+that both saw the same state of the machine. Prints, for each pair in the order of the
+program, the median of those ratios over the runs and their range. OP may be any name
+without "_": TextToReal and TextToRealLong are two operations, each with its own peers.
 
 With --against, EARLIER is another build of the same benchmark program (an earlier
 version of the code): each run then runs both, one right after the other and in turns
@@ -21,12 +23,17 @@ import subprocess
 
 
 def medians(benchmark, name_filter):
+    names = subprocess.run(
+        [benchmark, f"--benchmark_filter={name_filter}", "--benchmark_list_tests=true"],
+        capture_output=True, text=True, check=True).stdout.split()
     out = subprocess.run(
         [benchmark, f"--benchmark_filter={name_filter}", "--benchmark_repetitions=5",
+         "--benchmark_enable_random_interleaving=true",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
         capture_output=True, text=True, check=True).stdout
-    return {b["run_name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]
-            if b.get("aggregate_name") == "median"}
+    times = {b["run_name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]
+             if b.get("aggregate_name") == "median"}
+    return {name: times[name] for name in names if name in times}  # the program's order
 
 
 def add_peer_ratios(times, ratios, label=""):
@@ -64,7 +71,7 @@ def main():
                 key = (name[:-len("_Ours")], "earlier Ours")
                 ratios.setdefault(key, []).append(ours / earlier[name])
     for (op, peer), values in ratios.items():
-        print(f"{op:10s} vs {peer:20s} {statistics.median(values):7.3f}x"
+        print(f"{op:14s} vs {peer:20s} {statistics.median(values):7.3f}x"
               f"   ({min(values):.3f} to {max(values):.3f} over {len(values)} runs)")
 
 

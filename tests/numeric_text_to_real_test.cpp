@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <feldwerk/convert.h>
 
@@ -146,6 +147,42 @@ TEST(TextToReal, NearestForRandomTexts) {
     if (text.size() > 255) continue;
     expectNearest(text, negative, integer + fraction, exponent - static_cast<int>(fraction.size()));
   }
+}
+
+TEST(TextToReal, EveryFormOfAValueGivesTheSameResult) {
+  // Short texts and long ones, with and without blanks, leading zeros, signs and exponents
+  // of one to three digits, take different ways through the conversion; the texts of a
+  // group have one value: 1500; 2^40 + 1/2, a half-way point, which rounds to the even
+  // 2^40; a value a little below it; one just above 2^-128, at the bottom of the range.
+  const struct {
+    std::vector<std::string> texts;
+    bool negative;
+    std::string digits;
+    int exponent10;
+  } groups[] = {
+      {{"1500", "1.5E3", "+1.5e+03", "1.5E003", " 1.5E3", "0001500", "15E2", "150000E-2",
+        "1500.0000000000000000000", "0.0000000000000000000015E24"},
+       false,
+       "15",
+       2},
+      {{"-1099511627776.5", "-10995116277765E-1", "  -1099511627776.5", "-1099511627776.50000000",
+        "-1099511627776.500000000000000000000000", "-1.0995116277765E12"},
+       true,
+       "10995116277765",
+       -1},
+      {{"1099511627776.4999999", "1099511627776.49999990000000000000", "1.0995116277764999999E12",
+        " 10995116277764999999E-7"},
+       false,
+       "10995116277764999999",
+       -7},
+      {{"2.9387358770557188E-39", "29387358770557188E-55",
+        "0.0000000000000000000000000000000000000029387358770557188"},
+       false,
+       "29387358770557188",
+       -55},
+  };
+  for (const auto& g : groups)
+    for (const std::string& text : g.texts) expectNearest(text, g.negative, g.digits, g.exponent10);
 }
 
 TEST(TextToReal, ExactExpansionsReadBackExactly) {
