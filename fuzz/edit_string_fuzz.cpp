@@ -19,7 +19,7 @@ using namespace feldwerk::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InputReader in(data, size);
   Framebuffer& fb = screen(in.u8());
-  chooseTextStyle(in);
+  const bool costly = chooseTextStyle(in);
   const Placement at = choosePlacement(in);
   const std::uint16_t rawWidth = in.u16();
   const std::uint16_t width = at.checked ? rawWidth % 280 : rawWidth;
@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text text(in.bytes(in.u8()));
   const Text callers = text;
 
-  const std::vector<std::int16_t> keys = queueKeys(in.rest(), endWithEnter);
   const std::size_t limit = std::min<std::size_t>(width, Text::kCapacity);
+  const std::vector<std::int16_t> keys =
+      queueKeys(in.rest(), endWithEnter, keysFor(costly, std::max(limit, callers.size())));
   const TypedField typed = typeInto(keys, allowed, limit);
 
   const ScreenWatch watch(fb);
@@ -51,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(text == callers, "left with code %d, but the caller's text changed", code);
   }
-  if (at.checked)
-    watch.expectChangesWithin(fieldBox(at, width, std::max(limit, callers.size())), "EditString");
-  expectFinalPaint(
-      fb, [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); },
-      "EditString");
+  const Box box = at.checked ? fieldBox(at, width, std::max(limit, callers.size())) : Box{};
+  watch.expectFinalPaint(
+      [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); },
+      at.checked ? &box : nullptr, "EditString");
+  if (at.checked) watch.expectChangesWithin(box, "EditString");
   return 0;
 }
