@@ -44,17 +44,16 @@
 
 namespace feldwerk::fuzz {
 
-// The modes the editors are run in: every size and both colour depths of the driver files,
-// VGA 640 x 480 (the demo program's) three times in four. A change of mode opens a new
-// screen, which costs more than a run; so the other modes come less often than VGA's.
+// The modes the editors are run in: every size and both colour depths of the driver files.
+// A change of mode opens a new screen, which costs more than a run, so a byte chooses one
+// of these only in 8 of its 64 values (a mode other than VGA 640 x 480, the demo program's,
+// in 4 of 64), and VGA 640 x 480 otherwise.
 struct ScreenMode {
   std::int16_t driver, mode;
 };
 inline constexpr ScreenMode kScreenModes[] = {
     {driverVga, 2}, {driverVga, 2},      {driverVga, 2}, {driverVga, 2},
     {driverCga, 4}, {driverHercules, 0}, {driverEga, 1}, {driverVga, 0},
-    {driverVga, 2}, {driverVga, 2},      {driverVga, 2}, {driverVga, 2},
-    {driverVga, 2}, {driverVga, 2},      {driverVga, 2}, {driverVga, 2},
 };
 
 // Opens (or keeps) the screen in the mode chosen by a byte of the input.
@@ -70,7 +69,7 @@ inline Framebuffer& screen(std::uint8_t choice) {
     InitGraphLibrary();
     configured = true;
   }
-  const int wanted = choice % static_cast<int>(std::size(kScreenModes));
+  const int wanted = choice % 64 < static_cast<int>(std::size(kScreenModes)) ? choice % 64 : 0;
   if (wanted != current) {
     std::int16_t driver = kScreenModes[wanted].driver, mode = kScreenModes[wanted].mode;
     // A new screen forgets the fonts it loaded; they are the same files, so they are kept
@@ -130,7 +129,7 @@ inline constexpr std::uint8_t kEnterKey = 13, kEscKey = 27, kBackspaceKey = 8;
 // repaints the whole field, and a run paints at most a budget of characters (smaller in a
 // costly style, chooseTextStyle), but always at least two keys.
 inline std::size_t keysFor(bool costlyStyle, std::size_t maxChars) {
-  const std::size_t budget = costlyStyle ? 96 : 2048;
+  const std::size_t budget = costlyStyle ? 24 : 2048;
   return std::max<std::size_t>(budget / std::max<std::size_t>(maxChars, 1), 2);
 }
 
