@@ -193,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    field, typedText.c_str(), hexBytes(value).c_str());
     }
   }
-  const Box box = at.checked ? fieldBox(at, width, std::max<std::size_t>(limit, 2)) : Box{};
+  const Box box =
+      at.checked ? fieldBox(at, width, std::max<std::size_t>(limit, 2)) : watch.changedRows();
   watch.expectFinalPaint(
       [&] {
         if (withExponent)
@@ -201,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         else
           ShowFixed(at.x, at.y, bk, width, value);
       },
-      at.checked ? &box : nullptr, field);
-  if (at.checked) watch.expectChangesWithin(box, field);
+      box, field);
+  watch.expectChangesWithin(box, field);
   return 0;
 }

@@ -56,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(text == callers, "left with code %d, but the caller's text changed", code);
   }
-  const Box box = at.checked ? fieldBox(at, width, std::max(limit, callers.size())) : Box{};
+  const Box box =
+      at.checked ? fieldBox(at, width, std::max(limit, callers.size())) : watch.changedRows();
   watch.expectFinalPaint(
-      [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); },
-      at.checked ? &box : nullptr, "EditString");
-  if (at.checked) watch.expectChangesWithin(box, "EditString");
+      [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); }, box,
+      "EditString");
+  watch.expectChangesWithin(box, "EditString");
   return 0;
 }

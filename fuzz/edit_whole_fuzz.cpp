@@ -114,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "expected code %d and %d",
              static_cast<int>(kind), f.min, f.max, f.value, static_cast<int>(typed.text.size()),
              typed.text.data(), typed.code, code, now, expected.code, expected.value);
-  const Box box = at.checked ? fieldBox(at, f.width, f.width) : Box{};
+  const Box box = at.checked ? fieldBox(at, f.width, f.width) : watch.changedRows();
   watch.expectFinalPaint(
       [&] {
         if (kind == Kind::Integer) ShowInteger(at.x, at.y, bk, static_cast<std::int16_t>(now));
         if (kind == Kind::LongInt) ShowLongInt(at.x, at.y, bk, now);
         if (kind == Kind::Word) ShowWord(at.x, at.y, bk, static_cast<std::uint16_t>(now));
       },
-      at.checked ? &box : nullptr, "a whole-number field");
-  if (at.checked) watch.expectChangesWithin(box, "a whole-number field");
+      box, "a whole-number field");
+  watch.expectChangesWithin(box, "a whole-number field");
   return 0;
 }

@@ -17,8 +17,9 @@
 // run no longer reaches is a text typed all the way to a Text's capacity (255 characters
 // typed, 32,000 painted). A new screen mode keeps the stroked fonts already read
 // (the same files of the run folder). The screen pattern is restored only where the last
-// run may have painted, and the last paint is compared only inside the field's box
-// (outside it, the comparison with the pattern covers it).
+// run may have painted, and the last paint is compared only inside the field's box, or
+// for a placement that is not checked the rows the run changed (outside them, the
+// comparison with the pattern covers it).
 #pragma once
 
 #include <algorithm>
@@ -333,20 +334,28 @@ class ScreenWatch {
     painted().area = area;
   }
 
+  // The rows the run changed, across the whole screen (empty when it changed nothing): the
+  // box of a field whose placement is not checked, so that its last paint and the next
+  // run's restore cost only those rows.
+  Box changedRows() const {
+    const std::size_t width = static_cast<std::size_t>(fb_.width);
+    const std::size_t first =
+        firstDifference(fb_.pixels.data(), before_->data(), fb_.pixels.size());
+    if (first == fb_.pixels.size()) return {0, 0, -1, -1};
+    int last = fb_.height - 1;
+    while (firstDifference(fb_.row(last), rowBefore(last), width) == width) --last;
+    return {0, static_cast<int>(first / width), fb_.width - 1, last};
+  }
+
   // The editor's last paint showed what paint shows: painting it again changes nothing.
   // With a box (a checked placement), the pixels inside it are compared here and those
   // outside by expectChangesWithin(box), called afterwards; without one, all of them.
+  // The pixels inside box are compared here and those outside by expectChangesWithin(box),
+  // called afterwards.
   template <class Paint>
-  void expectFinalPaint(Paint paint, const Box* box, const char* what) const {
+  void expectFinalPaint(Paint paint, const Box& box, const char* what) const {
     static std::vector<std::uint8_t> after;  // kept: a fresh copy per run costs page faults
-    if (box == nullptr) {
-      after = fb_.pixels;
-      paint();
-      FUZZ_CHECK(firstDifference(fb_.pixels.data(), after.data(), after.size()) == after.size(),
-                 "%s did not end with a paint of the value it holds", what);
-      return;
-    }
-    const Box area = onScreen(*box);
+    const Box area = onScreen(box);
     const std::size_t width = static_cast<std::size_t>(std::max(area.right - area.left + 1, 0));
     after.clear();
     for (int y = area.top; y <= area.bottom; ++y)

@@ -27,6 +27,9 @@ inline const std::string& tempFolder() {
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
     const std::filesystem::path path = base / ("feldwerk-fuzz-" + std::to_string(getpid()));
+    // A folder of this name is a crashed process's whose number the system gave out again
+    // (a long run in fork mode crashes many times): no living process owns it.
+    std::filesystem::remove_all(path, error);
     std::filesystem::create_directories(path);
     auto* name = new std::string(path.string());
     std::atexit([] {
