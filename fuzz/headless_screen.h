@@ -7,7 +7,8 @@
 // ones, so a read past them ends the process with exit code 3, which libFuzzer reports;
 // plus a hold on the framebuffer it is given, so a target can look at the pixels
 // directly). Relies on the public headers of the display layer, the console layer, the
-// graphics library and the field module only.
+// graphics library and the field module, and on the graphics library's state for the
+// stroked fonts it holds (kept over a change of mode, below).
 //
 // What costs time here, and why it is bounded: every key makes an editor repaint its
 // whole field, so a run types only as many keys as a budget of painted characters allows
@@ -15,8 +16,9 @@
 // block per glyph pixel), a larger one in the bitmap font at size 1. The key model does
 // not depend on the style or the field's size, so what it checks stays the same; what a
 // run no longer reaches is a text typed all the way to a Text's capacity (255 characters
-// typed, 32,000 painted). A new screen mode keeps the stroked fonts already read
-// (the same files of the run folder). The screen pattern is restored only where the last
+// typed, 32,000 painted). A new screen mode keeps the stroked fonts already read (the
+// same files of the run folder), and the modes other than VGA 640 x 480 come in 4 of 64
+// values of the mode byte. The screen pattern is restored only where the last
 // run may have painted, and the last paint is compared only inside the field's box, or
 // for a placement that is not checked the rows the run changed (outside them, the
 // comparison with the pattern covers it).
