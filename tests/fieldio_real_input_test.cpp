@@ -16,10 +16,10 @@
 namespace feldwerk {
 namespace {
 
+using support::toDouble;
 using testing::callsNamed;
 using testing::FieldTest;
 using testing::real6;
-using testing::toDouble;
 using testing::TraceCapture;
 using testing::type;
 

@@ -13,9 +13,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 std::string text(Real6 r, int width = 17, int decimals = -1, int capacity = 255) {
   return std::string(RealToText(r, static_cast<std::int16_t>(width),

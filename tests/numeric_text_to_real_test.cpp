@@ -15,9 +15,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 struct ErrorCase {
   const char* text;
@@ -104,8 +104,8 @@ TEST(TextToReal, ValuesOfTheTable) {
     EXPECT_EQ(hexBytes(r.value), hexBytes(c.value)) << c.text;
   }
   // Whole numbers of up to 12 digits are exact.
-  EXPECT_EQ(reference::toLongDouble(TextToReal("999999999999").value), 999999999999.0L);
-  EXPECT_EQ(reference::toLongDouble(TextToReal("-123456789012").value), -123456789012.0L);
+  EXPECT_EQ(support::toLongDouble(TextToReal("999999999999").value), 999999999999.0L);
+  EXPECT_EQ(support::toLongDouble(TextToReal("-123456789012").value), -123456789012.0L);
 }
 
 // Parses a text built from its parts and checks it against the reference.
