@@ -1,4 +1,4 @@
-// Fuzz target: the search for driver and font files (DataFolders, FindDataFile,
+// Fuzz target: the search for driver and font files (DataFolders, ReadDataFile,
 // JoinPath) over a tree of data folders of our own.
 //
 // The tree (built once, in memory: temp_folder.h) has folders A, B and C whose entries
@@ -13,15 +13,18 @@
 //
 // Checked against the rules of data_files.h, with the tree's layout as the oracle: with a
 // path given, that folder alone; without one, the current directory, then FELDWERK_DATA,
-// then the program's and the installation's folders, none twice. The first folder whose
-// entry of that name is a regular file (through links) wins, and the file found is that
-// one; when none has it, the path in the first folder and every folder looked in,
-// comma-separated. For the folders outside the tree (the current directory among them),
-// and for names and paths of the input's own, the oracle asks stat().
+// then the program's and the installation's folders, none twice. The first folder that
+// holds an entry of that name decides (a dangling link holds none): a regular file
+// (through links) is read, and the bytes read are that file's; anything else is refused
+// as unusable. When none holds it, the name is missing, and the message names every
+// folder looked in, each quoted, comma-separated. For the folders outside the tree (the
+// current directory among them), and for names and paths of the input's own, the oracle
+// asks the system (lstat, stat).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,12 +41,16 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
 #include "platform/graph/data_files.h"
+#include "platform/output/trace.h"
 
 using namespace feldwerk;
 
 namespace {
 
 // What an entry of a folder of the tree is.
+// Larger than every file of the tree.
+constexpr std::size_t kMaxBytes = 1024;
+
 enum class Kind { Missing, File, Folder, Fifo, LinkToFile, Dangling };
 
 // The folders a path may name: the tree's, below its top, and the current directory.
@@ -70,6 +77,15 @@ constexpr std::array<const char*, 8> kNames = {"ONE.DAT",  "TWO.DAT",    "DIR.DA
 bool isRegularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Whether path names an entry that open() finds: anything but a missing name, a dangling
+// link or a way through a non-folder (a link loop counts: it holds the name).
+bool holdsEntry(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISLNK(st.st_mode)) return true;
+  return stat(path.c_str(), &st) == 0 || errno == ELOOP;
 }
 
 // The layout: folder -> name -> kind; a link to a file leads to B/TWO.DAT.
@@ -231,42 +247,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              fuzz::printable(path).c_str(), dataPath.c_str(), expectedFolders.size());
 
   std::size_t winner = folders.size();
+  bool regular = false;
   for (std::size_t i = 0; i < folders.size() && winner == folders.size(); ++i) {
-    bool regular;
+    bool holds;
     if (contents[i] == nullptr || ownName) {
-      regular = isRegularFile(joined(folders[i], name));
+      holds = holdsEntry(joined(folders[i], name));
+      regular = holds && isRegularFile(joined(folders[i], name));
     } else {
       const Kind k = kindOf(contents[i], name);
+      holds = k != Kind::Missing && k != Kind::Dangling;
       regular = k == Kind::File || k == Kind::LinkToFile;
     }
-    if (regular) winner = i;
+    if (holds) winner = i;
   }
 
-  std::string where, lookedIn;
-  const bool found = graph::FindDataFile(path, name, where, lookedIn);
-  FUZZ_CHECK(found == (winner < folders.size()),
-             "FindDataFile(\"%s\", \"%s\") found %d at \"%s\", the layout says %d",
-             fuzz::printable(path).c_str(), fuzz::printable(name).c_str(), found,
-             fuzz::printable(where).c_str(), winner < folders.size());
-  if (found) {
-    FUZZ_CHECK(where == joined(folders[winner], name), "found at \"%s\", expected \"%s\"",
-               fuzz::printable(where).c_str(),
-               fuzz::printable(joined(folders[winner], name)).c_str());
-    if (!ownName && contents[winner] != nullptr) {
+  const graph::DataFile file = graph::ReadDataFile(path, name, kMaxBytes);
+  if (winner < folders.size()) {
+    const std::string place = trace::quoted(joined(folders[winner], name));
+    FUZZ_CHECK(file.where == place, "read at %s, expected %s", fuzz::printable(file.where).c_str(),
+               fuzz::printable(place).c_str());
+    FUZZ_CHECK((file.status == graph::DataFileStatus::found) == regular,
+               "ReadDataFile(\"%s\", \"%s\"): status %d at %s, the layout says %s",
+               fuzz::printable(path).c_str(), fuzz::printable(name).c_str(),
+               static_cast<int>(file.status), fuzz::printable(file.where).c_str(),
+               regular ? "a regular file" : "no regular file");
+    if (regular && !ownName && contents[winner] != nullptr) {
       const Kind k = kindOf(contents[winner], name);
       const std::string expected =
           k == Kind::LinkToFile ? "B/TWO.DAT" : std::string(contents[winner]) + "/" + name;
-      FUZZ_CHECK(contentsOf(where) == expected, "\"%s\" holds \"%s\", expected \"%s\"",
-                 where.c_str(), contentsOf(where).c_str(), expected.c_str());
+      const std::string read(file.bytes().begin(), file.bytes().end());
+      FUZZ_CHECK(read == expected, "%s holds \"%s\", expected \"%s\"", file.where.c_str(),
+                 read.c_str(), expected.c_str());
     }
   } else {
     std::string all;
-    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + f;
-    FUZZ_CHECK(where == joined(folders.front(), name) && lookedIn == all,
-               "not found: \"%s\" in \"%s\", expected \"%s\" in \"%s\"",
-               fuzz::printable(where).c_str(), fuzz::printable(lookedIn).c_str(),
-               fuzz::printable(joined(folders.front(), name)).c_str(),
-               fuzz::printable(all).c_str());
+    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + trace::quoted(f);
+    const std::string why = trace::quoted(name) + " not found in " + all;
+    FUZZ_CHECK(file.status == graph::DataFileStatus::missing && file.why == why,
+               "not found: status %d, \"%s\", expected \"%s\"", static_cast<int>(file.status),
+               fuzz::printable(file.why).c_str(), fuzz::printable(why).c_str());
   }
   return 0;
 }
