@@ -79,11 +79,12 @@ bool isRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether path names an entry that open() finds: anything but a missing name, a dangling
-// link or a way through a non-folder (a link loop counts: it holds the name).
+// Whether path decides the search: anything but a missing name, a dangling link or a way
+// through a non-folder. A link loop counts (it holds the name), and so does a path the
+// system refuses outright (a name too long): it cannot be opened, and says so.
 bool holdsEntry(const std::string& path) {
   struct stat st {};
-  if (lstat(path.c_str(), &st) != 0) return false;
+  if (lstat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;
   if (!S_ISLNK(st.st_mode)) return true;
   return stat(path.c_str(), &st) == 0 || errno == ELOOP;
 }
