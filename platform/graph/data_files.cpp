@@ -56,12 +56,18 @@ const char* kindOf(mode_t mode) {
 }
 
 // Reads fd to its end into bytes, at most limit bytes; false with errno set on a read
-// error. O_NONBLOCK does not change reading a regular file, so it may stay set.
-bool readAll(int fd, std::size_t limit, std::vector<std::uint8_t>& bytes) {
-  bytes.resize(limit);
+// error. The buffer starts one byte over the size fstat gave (expected), so that a file's
+// end is seen at once, and grows only for a file that grew meanwhile. O_NONBLOCK does not
+// change reading a regular file, so it may stay set.
+bool readAll(int fd, std::size_t expected, std::size_t limit, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(std::min(expected, limit - 1) + 1);
   std::size_t size = 0;
-  while (size < limit) {
-    const ssize_t n = ::read(fd, bytes.data() + size, limit - size);
+  for (;;) {
+    if (size == bytes.size()) {
+      if (size >= limit) break;
+      bytes.resize(std::min(limit, 2 * size));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
     if (n == 0) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
@@ -92,7 +98,8 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
     return refuse(DataFileStatus::tooLarge, tooLarge);
   try {
     // One byte more than allowed tells a file that grew since fstat apart.
-    if (!readAll(fd, maxBytes + 1, data.read)) return unreadable(errno);
+    if (!readAll(fd, static_cast<std::size_t>(info.st_size), maxBytes + 1, data.read))
+      return unreadable(errno);
   } catch (const std::bad_alloc&) {
     data.read = {};
     data.status = DataFileStatus::noMemory;
