@@ -37,7 +37,9 @@
 // display layer but what any program's display may use (display.h). One thread calls
 // everything.
 #include <SDL.h>
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -275,9 +277,15 @@ bool mayWaitQuietly(int waitMs) {
 // broke) before waitMs were up. SDL's own wait reads the empty connection a dozen times at
 // every wake-up, which is most of what an idle program costs; this reads nothing until the
 // poll says there is something.
+// Windows has no such connection (connectionOf gives -1), so this is never called there.
 bool quietWait(int waitMs) {
+#ifdef _WIN32
+  (void)waitMs;
+  return true;
+#else
   pollfd connection{gState.connection, POLLIN, 0};
   return poll(&connection, 1, waitMs) != 0;
+#endif
 }
 
 // Waits up to waitMs (0: not at all, < 0: as long as needed) for an event, then takes in

@@ -3,6 +3,9 @@
 //
 // access() asks with the real user's rights, which is what a program run by its user has;
 // a read-only file system shows as a folder that is not writable.
+//
+// On Windows the checks are windows_files.h's: device names, folders and read-only files,
+// with no links followed.
 #include "platform/output/output_path.h"
 
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include <system_error>
 
 #include "platform/output/trace.h"
+#include "platform/output/windows_files.h"
 
 namespace feldwerk {
 namespace {
@@ -24,8 +28,12 @@ constexpr int kMaxLinks = 40;
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+  return windows_files::FolderOf(path);
+#else
   const std::string folder = std::filesystem::path(path).parent_path().string();
   return folder.empty() ? "." : folder;
+#endif
 }
 
 std::string NotRegularKind(unsigned mode) {
@@ -34,11 +42,18 @@ std::string NotRegularKind(unsigned mode) {
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode)) return "a character device";
   if (S_ISBLK(mode)) return "a block device";
+#ifdef S_ISSOCK
   if (S_ISSOCK(mode)) return "a socket";
+#endif
   return "not a regular file";
 }
 
 bool ResolveOutputPath(const std::string& path, std::string& target, std::string& why) {
+#ifdef _WIN32
+  (void)why;
+  target = path;
+  return true;
+#else
   std::string current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
     struct stat st {};
@@ -57,9 +72,13 @@ bool ResolveOutputPath(const std::string& path, std::string& target, std::string
   }
   why = "more than " + std::to_string(kMaxLinks) + " symbolic links from " + trace::quoted(path);
   return false;
+#endif
 }
 
 bool CheckOutputPath(const std::string& path, std::string& why) {
+#ifdef _WIN32
+  return windows_files::CheckOutputPath(path, why);
+#else
   std::string target;
   if (!ResolveOutputPath(path, target, why)) return false;
   const std::string via =
@@ -87,6 +106,7 @@ bool CheckOutputPath(const std::string& path, std::string& why) {
     return false;
   }
   return true;
+#endif
 }
 
 }  // namespace feldwerk

@@ -25,12 +25,14 @@
 
 #include "platform/display/display_layer.h"
 #include "platform/output/output_path.h"
+#include "platform/output/windows_files.h"
 
 namespace feldwerk {
 namespace {
 
 struct PngJob {
-  int fd;
+  int fd;                             // where the PNG goes, or -1 for memory
+  std::vector<std::uint8_t>* memory;  // the PNG's bytes where fd is -1
   int width;
   int height;
   const png_color* palette;
@@ -52,6 +54,10 @@ void pngWarning(png_structp, png_const_charp) {}
 // size limit) is seen with its errno at the write that meets it.
 void pngWrite(png_structp png, png_bytep data, png_size_t length) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+  if (job->fd < 0) {
+    job->memory->insert(job->memory->end(), data, data + length);
+    return;
+  }
   while (length > 0) {
     const ssize_t n = write(job->fd, data, length);
     if (n < 0 && errno == EINTR) continue;
@@ -91,6 +97,7 @@ bool writePng(PngJob& job) {
   return true;
 }
 
+#ifndef _WIN32
 // Creates the temporary file beside target: a new file (O_EXCL), never through a link
 // (O_NOFOLLOW), named after the process so that two programs writing one snapshot never
 // share it, with the permissions of the file it replaces (a new one: 0666 less the umask).
@@ -122,6 +129,7 @@ void syncFolder(const std::string& target) {
   fsync(fd);
   close(fd);
 }
+#endif
 
 }  // namespace
 
@@ -157,12 +165,24 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
   for (int y = 0; y < fb.height; ++y)
     rows[y] = indices.data() + static_cast<std::size_t>(y) * fb.width;
 
+#ifdef _WIN32
+  // The PNG is made in memory (writing it cannot fail but for memory), then written as a
+  // whole through a temporary beside the target (windows_files.h).
+  std::vector<std::uint8_t> bytes;
+  PngJob job{-1, &bytes, fb.width, fb.height, palette, paletteSize, rows.data(), {}, 0};
+  if (!windows_files::CheckOutputPath(path, why)) return false;
+  if (!writePng(job)) {
+    why = job.message;
+    return false;
+  }
+  return windows_files::WriteFileReplacing(path, bytes, why);
+#else
   std::string target;
   if (!ResolveOutputPath(path, target, why) || !CheckOutputPath(target, why)) return false;
   std::string temporary;
   const int fd = createTemporary(target, temporary, why);
   if (fd < 0) return false;
-  PngJob job{fd, fb.width, fb.height, palette, paletteSize, rows.data(), {}, 0};
+  PngJob job{fd, nullptr, fb.width, fb.height, palette, paletteSize, rows.data(), {}, 0};
   std::string failure;
   if (!writePng(job)) {
     failure = job.writeError != 0
@@ -192,6 +212,7 @@ bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::strin
   }
   syncFolder(target);
   return true;
+#endif
 }
 
 }  // namespace feldwerk

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/output/windows_files.h"
+
 namespace feldwerk::trace {
 namespace {
 
@@ -45,9 +47,14 @@ void writeRaw(std::string_view text) {
 
 // The file was removed (or renamed away and replaced) while the trace was written: its
 // lines went to a file nobody can open any more.
+// (On Windows the file cannot be removed while it is open.)
 bool removedWhileWritten() {
+#ifdef _WIN32
+  return false;
+#else
   struct stat st {};
   return fstat(fileno(gFile), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+#endif
 }
 
 void flushPendingKeyWaiting() {
@@ -86,6 +93,10 @@ void appendQuoted(std::string& to, std::string_view text) {
 
 bool openFile(const std::string& path, std::string& why) {
   close();
+#ifdef _WIN32
+  std::FILE* file = windows_files::OpenForTrace(path, why);
+  if (file == nullptr) return false;
+#else
   // O_NONBLOCK: a FIFO without a reader fails here (ENXIO) instead of stopping the program
   // until one comes; it is cleared again for the writes.
   const int fd =
@@ -102,6 +113,7 @@ bool openFile(const std::string& path, std::string& why) {
     ::close(fd);
     return false;
   }
+#endif
   std::setvbuf(file, nullptr, _IOLBF, 1 << 16);
   gFile = file;
   gPath = path;
