@@ -10,6 +10,11 @@
 //
 // A text within the range that is no whole number (12.5, 1E3, 5-) keeps the caller's
 // value: only a whole number, an empty text or a lone sign (both read as 0) is stored.
+// One body serves the three types (a template over the type, its width taken from its
+// limits); the public functions only name the type.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include <feldwerk/convert.h>
@@ -20,14 +25,25 @@
 namespace feldwerk {
 namespace {
 
-// Field width and number text capacity of each type: the length of its longest text.
-constexpr std::uint16_t kIntegerWidth = 6;   // -32768
-constexpr std::uint16_t kLongIntWidth = 11;  // -2147483648
-constexpr std::uint16_t kWordWidth = 5;      // 65535
+// The decimal length of value: its digits, and "-" for a negative value.
+constexpr std::uint16_t decimalLength(std::int64_t value) {
+  std::uint16_t length = value < 0 ? 2 : 1;
+  for (; value <= -10 || value >= 10; value /= 10) ++length;
+  return length;
+}
 
-void showWhole(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uint16_t width,
-               std::int32_t value) {
-  ShowField(x, y, bkColor, width, IntToText(value, 0, static_cast<std::uint8_t>(width)));
+// Field width and number text capacity of a type: the length of its longest text.
+template <typename Whole>
+constexpr std::uint16_t kWidth = std::max(decimalLength(std::numeric_limits<Whole>::min()),
+                                          decimalLength(std::numeric_limits<Whole>::max()));
+static_assert(kWidth<std::int16_t> == 6);   // -32768
+static_assert(kWidth<std::int32_t> == 11);  // -2147483648
+static_assert(kWidth<std::uint16_t> == 5);  // 65535
+
+template <typename Whole>
+void showWhole(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, Whole value) {
+  ShowField(x, y, bkColor, kWidth<Whole>,
+            IntToText(value, 0, static_cast<std::uint8_t>(kWidth<Whole>)));
 }
 
 constexpr bool readsAsZero(std::string_view text) {
@@ -35,9 +51,8 @@ constexpr bool readsAsZero(std::string_view text) {
 }
 
 // Runs the field and, after Enter, tests the typed text against min and max. Returns
-// true and sets accepted when a value is to be stored. The caller has read the background
-// colour before, as the field's closing paint needs it.
-bool editWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
+// true and sets accepted when a value is to be stored.
+bool readWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                std::int32_t min, std::int32_t max, EditCode& code, std::int32_t& accepted) {
   Text typed;
   EditString(x, y, colour, width, NumChars, code, typed);
@@ -61,45 +76,46 @@ bool editWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint
   return false;
 }
 
+// The edit of every whole-number type. The background colour is read before the field
+// runs, as its closing paint needs it. Every value of the three types is a 32-bit signed
+// value; one that passed the range test fits the type.
+template <typename Whole>
+void editWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, Whole min, Whole max,
+               EditCode& code, Whole& value) {
+  const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  std::int32_t accepted = 0;
+  if (readWhole(x, y, colour, kWidth<Whole>, min, max, code, accepted))
+    value = static_cast<Whole>(accepted);
+  showWhole(x, y, bk, value);
+}
+
 }  // namespace
 
 void ShowInteger(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::int16_t value) {
-  showWhole(x, y, bkColor, kIntegerWidth, value);
+  showWhole(x, y, bkColor, value);
 }
 
 void ShowLongInt(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::int32_t value) {
-  showWhole(x, y, bkColor, kLongIntWidth, value);
+  showWhole(x, y, bkColor, value);
 }
 
 void ShowWord(std::uint16_t x, std::uint16_t y, std::uint16_t bkColor, std::uint16_t value) {
-  showWhole(x, y, bkColor, kWordWidth, value);
+  showWhole(x, y, bkColor, value);
 }
 
 void EditInteger(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::int16_t min,
                  std::int16_t max, EditCode& code, std::int16_t& value) {
-  const auto bk = static_cast<std::uint16_t>(GetBkColor());
-  std::int32_t accepted = 0;
-  // Within the range the value fits 16 bits; the low 16 bits are what a 16-bit field keeps.
-  if (editWhole(x, y, colour, kIntegerWidth, min, max, code, accepted))
-    value = static_cast<std::int16_t>(accepted);
-  ShowInteger(x, y, bk, value);
+  editWhole(x, y, colour, min, max, code, value);
 }
 
 void EditLongInt(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::int32_t min,
                  std::int32_t max, EditCode& code, std::int32_t& value) {
-  const auto bk = static_cast<std::uint16_t>(GetBkColor());
-  std::int32_t accepted = 0;
-  if (editWhole(x, y, colour, kLongIntWidth, min, max, code, accepted)) value = accepted;
-  ShowLongInt(x, y, bk, value);
+  editWhole(x, y, colour, min, max, code, value);
 }
 
 void EditWord(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t min,
               std::uint16_t max, EditCode& code, std::uint16_t& value) {
-  const auto bk = static_cast<std::uint16_t>(GetBkColor());
-  std::int32_t accepted = 0;
-  if (editWhole(x, y, colour, kWordWidth, min, max, code, accepted))
-    value = static_cast<std::uint16_t>(accepted);
-  ShowWord(x, y, bk, value);
+  editWhole(x, y, colour, min, max, code, value);
 }
 
 }  // namespace feldwerk

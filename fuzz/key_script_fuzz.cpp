@@ -19,28 +19,11 @@
 #include "fuzz/fuzz_check.h"
 #include "platform/keyboard/cp437.h"
 #include "platform/keyboard/key_script.h"
+#include "platform/keyboard/utf8_codec.h"
 
 using namespace feldwerk;
 
 namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The keys as a script: byNumber writes {chr:N} and {ext:N}, otherwise characters stand
 // for themselves ("{{" for a brace, the screen's Unicode character above 127).
@@ -59,7 +42,8 @@ std::string scriptOf(const std::deque<std::int16_t>& entries, bool byNumber) {
     } else if (e < 128) {
       script += static_cast<char>(e);
     } else {
-      appendUtf8(script, Cp437ToUnicode(static_cast<std::uint8_t>(e)));
+      char bytes[4];
+      script.append(bytes, EncodeUtf8(Cp437ToUnicode(static_cast<std::uint8_t>(e)), bytes));
     }
   }
   return script;

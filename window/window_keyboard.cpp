@@ -14,15 +14,19 @@
 // letter of Alt or Ctrl with a letter is the one the layout puts on the key; its scan code
 // is that of the letter's key on the PC keyboard. Other keys are ignored.
 //
-// Relies on SDL2's keyboard events, the PC keyboard's table and UnicodeToCp437.
+// Relies on SDL2's keyboard events, the PC keyboard's table, the UTF-8 decoder and the
+// code page 437 table.
 #include "window/window_keyboard.h"
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/keyboard/cp437.h"
 #include "platform/keyboard/pc_keyboard.h"
+#include "platform/keyboard/utf8_codec.h"
 
 namespace feldwerk {
 namespace {
@@ -68,39 +72,6 @@ constexpr SdlKey kKeypadKeys[] = {
     {SDLK_KP_9, PcKey::PageUp},      {SDLK_KP_3, PcKey::PageDown}, {SDLK_KP_0, PcKey::Insert},
     {SDLK_KP_PERIOD, PcKey::Delete},
 };
-
-// Decodes one UTF-8 character at text; returns its length in bytes (0 at the end). A
-// malformed sequence (overlong, a surrogate, beyond U+10FFFF, cut short) is not valid and
-// is skipped one byte at a time.
-int decodeUtf8(const unsigned char* text, char32_t& codePoint, bool& valid) {
-  unsigned char lead = text[0];
-  if (lead == 0) return 0;
-  valid = true;
-  if (lead < 0x80) {
-    codePoint = lead;
-    return 1;
-  }
-  int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (length == 0 || lead > 0xF4) {
-    valid = false;
-    return 1;
-  }
-  char32_t value = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) {
-      valid = false;
-      return 1;
-    }
-    value = (value << 6) | (text[i] & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    valid = false;
-    return 1;
-  }
-  codePoint = value;
-  return length;
-}
 
 }  // namespace
 
@@ -148,16 +119,17 @@ void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
     swallowText_ = false;
     return;
   }
-  const auto* at = reinterpret_cast<const unsigned char*>(utf8);
-  char32_t codePoint = 0;
-  bool valid = false;
-  while (int length = decodeUtf8(at, codePoint, valid)) {
-    at += length;
-    if (!valid) continue;
-    const int code = UnicodeToCp437(codePoint);
+  // A malformed sequence (overlong, a surrogate, beyond U+10FFFF, cut short) is skipped
+  // one byte at a time.
+  const std::string_view typed(utf8);
+  for (std::size_t at = 0; at < typed.size();) {
+    const Utf8Char c = DecodeUtf8(typed, at);
+    at += c.length == 0 ? 1 : c.length;
+    if (c.length == 0) continue;
+    const int code = UnicodeToCp437(c.codePoint);
     // Code 0 would read as the first half of an extended key; control characters are keys
     // of keyDown, not text.
-    if (code > 0 && codePoint >= 0x20 && codePoint != 0x7F) {
+    if (code > 0 && c.codePoint >= 0x20 && c.codePoint != 0x7F) {
       keys.pushChar(static_cast<std::uint8_t>(code));
     }
   }

@@ -9,6 +9,10 @@
 // exception: on Ctrl-Break the form is left, graphics closed, and the host says goodbye in
 // its window until a key is pressed.
 //
+// The window system's text is UTF-8 and the fields' texts are code page 437: the host
+// converts both ways with <feldwerk/utf8.h>, so a typed "Jörg" reaches the name field and
+// comes back on standard output as "Jörg is 36" after each completed form.
+//
 // The platform settings still count (display.h): FELDWERK_TRACE, FELDWERK_SNAPSHOT,
 // FELDWERK_KEYS; the display is always the host's, on the real clock.
 #include <SDL.h>
@@ -45,6 +49,7 @@ struct Host {
   bool pictureChanged = false;
   std::uint32_t lastFrame = 0;
   unsigned frames = 0, keysForwarded = 0;
+  unsigned leftOut = 0;  // typed texts of which a character was left out (no code for it)
   std::string status = "STARTING";
 };
 Host host;
@@ -170,18 +175,18 @@ void drawFrame(std::string_view bigText = {}) {
              size, bigText);
   }
   SDL_SetRenderDrawColor(host.renderer, 230, 200, 80, 255);
-  const std::string line = host.status + "  FRAME " + std::to_string(host.frames) + "  KEYS " +
-                           std::to_string(host.keysForwarded);
+  std::string line = host.status + "  FRAME " + std::to_string(host.frames) + "  KEYS " +
+                     std::to_string(host.keysForwarded);
+  if (host.leftOut != 0) line += "  LEFT OUT " + std::to_string(host.leftOut);
   drawText(kBorder, h - kStatusHeight + 6, 3, line);
   SDL_RenderPresent(host.renderer);
   host.lastFrame = now;
   ++host.frames;
 }
 
-// Keys for the fields, as a PC keyboard delivers them: characters as their code, the
-// cursor keys as 0 and the scan code, Ctrl+Pause as Ctrl-Break. Only ASCII characters:
-// a host that wants more translates its text input to code page 437. The scan codes are
-// named in <feldwerk/keys.h>.
+// Keys for the fields, as a PC keyboard delivers them: characters as their code page 437
+// code, the cursor keys as 0 and the scan code, Ctrl+Pause as Ctrl-Break. The scan codes
+// are named in <feldwerk/keys.h>.
 
 void forwardKey(const SDL_KeyboardEvent& key, KeyQueue& keys) {
   const std::size_t before = keys.size();
@@ -233,12 +238,15 @@ void turn(KeyQueue* keys) {
       anyKeyPressed = true;
       if (keys != nullptr) forwardKey(event.key, *keys);
     } else if (event.type == SDL_TEXTINPUT && keys != nullptr) {
-      for (const char* c = event.text.text; *c != '\0'; ++c) {
-        const auto u = static_cast<unsigned char>(*c);
-        if (u >= 32 && u < 127) {
-          keys->pushChar(u);
-          ++host.keysForwarded;
-        }
+      // What Utf8ToText leaves out (a character without a code, such as €) the status line
+      // counts. Codes below 32 are left to the key presses: they would act as Enter,
+      // Backspace or Esc, and 0 would announce an extended key.
+      const TextFromUtf8 typed = Utf8ToText(event.text.text);
+      if (!typed.ok()) ++host.leftOut;
+      for (std::size_t i = 0; i < typed.text.size(); ++i) {
+        if (typed.text.code(i) < 32) continue;
+        keys->pushChar(typed.text.code(i));
+        ++host.keysForwarded;
       }
     }
   }
@@ -365,6 +373,8 @@ void runForm() {
     if (code == ecEnter) {
       const std::string said = std::string(name.view()) + " is " + std::to_string(age);
       ShowField(20, 170, 2, 40, Text(said));
+      std::printf("own-display: %s\n", TextToUtf8(Text(said)).c_str());
+      std::fflush(stdout);
     }
   }
 }

@@ -10,6 +10,7 @@
 //   real6.h     Real6, the 6-byte real, and its arithmetic
 //   convert.h   whole numbers and reals to and from text
 //   text.h      Text and CharSet, the value types of texts and character sets
+//   utf8.h      texts to and from UTF-8
 //
 // The window display (window.h) is a library of its own, feldwerk::window, as is the
 // browser canvas display of the web build (canvas.h), feldwerk::canvas; their headers come
@@ -27,6 +28,7 @@
 #include <feldwerk/real6.h>
 #include <feldwerk/settings.h>
 #include <feldwerk/text.h>
+#include <feldwerk/utf8.h>
 #ifdef FELDWERK_HAS_WINDOW
 #include <feldwerk/window.h>
 #endif

@@ -108,11 +108,16 @@ void releaseScreen(graph::State& s) {
   resetSettings(s);
 }
 
-std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
+// The mode InitGraph is asked for: with driverDetect the detected adapter's driver and
+// default mode (driver and mode become them), then the driver's file, looked for along
+// path, and the mode in it. Returns graphOk and the mode, or the failure code with why;
+// changes nothing else, so a failure leaves a running mode as it was.
+std::int16_t findDriverMode(std::int16_t& driver, std::int16_t& mode, const std::string& path,
+                            DriverMode& found, std::string& why) {
   display::init();
   const AdapterInfo adapter = detected();
   if (adapter.driver < 0) {
-    fail(graphNoAdapter, "no graphics adapter detected");
+    why = "no graphics adapter detected";
     return graphNoAdapter;
   }
   if (driver == driverDetect) {
@@ -121,58 +126,58 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   }
   const char* name = driverFileName(driver);
   if (!name) {
-    fail(graphDriverNumberInvalid, "graphics driver number " + std::to_string(driver) +
-                                       " is not known (1 CGA, 3 EGA, 7 Hercules, 9 VGA)");
+    why = "graphics driver number " + std::to_string(driver) +
+          " is not known (1 CGA, 3 EGA, 7 Hercules, 9 VGA)";
     return graphDriverNumberInvalid;
   }
-  graph::State& s = state();
-  const std::string previousPath = s.path;
-  s.path = std::string(path);
   const std::string fileName = std::string(name) + ".DRV";
-  std::string file, folders, why;
+  std::string file, folders;
   DriverFile drv;
-  std::int16_t code = graphDriverNotFound;
-  if (graph::FindDataFile(s.path, fileName, file, folders)) {
-    code = LoadDriverFile(file, drv, why);
-  } else {
+  if (!graph::FindDataFile(path, fileName, file, folders)) {
     why = "driver file " + fileName + " not found in " + folders;
+    return graphDriverNotFound;
   }
-  if (code == graphOk && drv.name != name) {
-    code = graphDriverInvalid;
+  if (const std::int16_t code = LoadDriverFile(file, drv, why); code != graphOk) return code;
+  if (drv.name != name) {
     why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";
+    return graphDriverInvalid;
   }
-  const DriverMode* m = code == graphOk ? drv.find(driver, mode) : nullptr;
-  if (code == graphOk && !m) {
-    code = graphModeInvalid;
+  const DriverMode* m = drv.find(driver, mode);
+  if (!m) {
     why = "driver file " + file + " offers no mode " + std::to_string(mode) + " for driver " +
           std::to_string(driver);
+    return graphModeInvalid;
   }
-  if (code != graphOk) {
-    s.path = previousPath;  // a failed start leaves a running mode as it was
-    fail(code, why);
-    return code;
-  }
+  found = *m;
+  return graphOk;
+}
 
+// Leaves the running mode, if any, and opens the screen of mode m on the display. Returns
+// graphOk, or the failure code with why.
+std::int16_t startScreen(const DriverMode& m, std::int16_t driver, std::int16_t mode,
+                         std::string& why) {
+  graph::State& s = state();
   releaseScreen(s);
   Framebuffer& fb = s.fb;
-  fb.width = m->width;
-  fb.height = m->height;
-  fb.colours = m->colours;
+  fb.width = m.width;
+  fb.height = m.height;
+  fb.colours = m.colours;
   fb.palette = {};
-  for (std::size_t i = 0; i < m->palette.size() && i < fb.palette.size(); ++i)
-    fb.palette[i] = kPalette16[m->palette[i]];
-  fb.aspectNum = m->aspectNum;
-  fb.aspectDen = m->aspectDen;
+  for (std::size_t i = 0; i < m.palette.size() && i < fb.palette.size(); ++i)
+    fb.palette[i] = kPalette16[m.palette[i]];
+  fb.aspectNum = m.aspectNum;
+  fb.aspectDen = m.aspectDen;
   try {
     fb.pixels.assign(static_cast<std::size_t>(fb.width) * fb.height, 0);
   } catch (const std::bad_alloc&) {
-    fail(graphNoDriverMemory, "no memory for a " + std::to_string(fb.width) + " x " +
-                                  std::to_string(fb.height) + " screen");
+    why = "no memory for a " + std::to_string(fb.width) + " x " + std::to_string(fb.height) +
+          " screen";
     return graphNoDriverMemory;
   }
   fb.dirty = true;
-  if (!display::open(fb, why)) {
-    fail(graphNoAdapter, "the display cannot be opened: " + why);
+  std::string displayWhy;
+  if (!display::open(fb, displayWhy)) {
+    why = "the display cannot be opened: " + displayWhy;
     return graphNoAdapter;
   }
   s.active = true;
@@ -180,6 +185,23 @@ std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_vie
   s.mode = mode;
   s.maxColour = static_cast<std::uint8_t>(fb.colours - 1);
   resetSettings(s);
+  return graphOk;
+}
+
+std::int16_t initGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path) {
+  const std::string searchPath(path);
+  DriverMode m;
+  std::string why;
+  std::int16_t code = findDriverMode(driver, mode, searchPath, m, why);
+  if (code == graphOk) {
+    state().path = searchPath;  // the path stays for the font files, whatever the screen does
+    code = startScreen(m, driver, mode, why);
+  }
+  if (code != graphOk) {
+    fail(code, why);
+    return code;
+  }
+  graph::State& s = state();
   s.result = graphOk;
   s.failure.clear();
   return graphOk;

@@ -1,5 +1,7 @@
 // Code page 437 against Unicode: one table of the character each code shows, and its
-// reverse, built once from it on first use.
+// reverse, built once from it on first use. The one table of the project: the public
+// conversions, the key script, the displays' typed text and the font converter (a
+// build-time tool that compiles this file in) all read it.
 //
 // Relies on nothing but the table. The reverse lookup is a sorted array searched by
 // bisection, so it needs no allocation after it is built.
@@ -47,6 +49,15 @@ constexpr std::array<char32_t, 256> makeTable() {
 }
 
 constexpr std::array<char32_t, 256> kCp437ToUnicode = makeTable();
+
+// Every character of the page has a UTF-8 form of at most three bytes (<feldwerk/utf8.h>
+// sizes its texts for that).
+constexpr bool allBelowU10000() {
+  for (char32_t c : kCp437ToUnicode)
+    if (c >= 0x10000) return false;
+  return true;
+}
+static_assert(allBelowU10000());
 
 using ReverseEntry = std::pair<char32_t, std::uint8_t>;
 

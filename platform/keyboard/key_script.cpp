@@ -1,9 +1,9 @@
 // The key script parser: turns the text of FELDWERK_KEYS into key queue entries.
 //
-// Relies on the code page 437 table for non-ASCII characters and on the key codes of
-// <feldwerk/keys.h>, which every display delivers for the same keys. The parser works on a
-// scratch queue and hands it over only when the whole script is read, so a script with an
-// error queues nothing.
+// Relies on the UTF-8 decoder (utf8_codec.h) and the code page 437 table for non-ASCII
+// characters and on the key codes of <feldwerk/keys.h>, which every display delivers for
+// the same keys. The parser works on a scratch queue and hands it over only when the whole
+// script is read, so a script with an error queues nothing.
 #include "platform/keyboard/key_script.h"
 
 #include <cctype>
@@ -15,6 +15,8 @@
 #include <utility>
 
 #include <feldwerk/keys.h>
+
+#include "platform/keyboard/utf8_codec.h"
 
 namespace feldwerk {
 namespace {
@@ -89,25 +91,6 @@ bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason
   return false;
 }
 
-// Decodes one UTF-8 sequence at text[i] (whose first byte is 128 or above). Returns its
-// length, or 0 for a malformed one (overlong forms and surrogates included).
-std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || lead >= 0xF8 || i + length > text.size()) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return 0;
-  codePoint = value;
-  return length;
-}
-
 }  // namespace
 
 bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& error) {
@@ -140,18 +123,17 @@ bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& err
       parsed.pushChar(byte);
       ++i;
     } else {
-      char32_t codePoint = 0;
-      std::size_t length = decodeUtf8(script, i, codePoint);
-      if (length == 0) return fail(i, "not a valid UTF-8 character");
-      int code = UnicodeToCp437(codePoint);
+      const Utf8Char c = DecodeUtf8(script, i);
+      if (c.length == 0) return fail(i, "not a valid UTF-8 character");
+      int code = UnicodeToCp437(c.codePoint);
       if (code < 0) {
         char hex[16];
-        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(codePoint));
-        return fail(i, std::string("the character ") + std::string(script.substr(i, length)) +
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c.codePoint));
+        return fail(i, std::string("the character ") + std::string(script.substr(i, c.length)) +
                            " (" + hex + ") has no code in code page 437");
       }
       parsed.pushChar(static_cast<std::uint8_t>(code));
-      i += length;
+      i += c.length;
     }
   }
   for (std::int16_t entry : parsed.entries()) {

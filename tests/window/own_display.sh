@@ -2,7 +2,10 @@
 # The example of a host's own display (examples/own-display), built against an installation
 # of BUILD-DIR and run on a virtual X server of its own with typed keys:
 #   - its window appears, as large as its frame around the screen at 3/2 size,
-#   - the typed name and age reach the fields (the trace shows the field's answer),
+#   - the typed name and age reach the fields (the trace shows the field's answer), and
+#     the host prints the answer: "Ada is 36", then "Jörg is 41" typed with its umlaut,
+#     which reaches the field as code page 437 (J\x94rg in the trace) and comes back as
+#     UTF-8 on standard output,
 #   - the host's frame keeps moving while a field waits (two pictures differ),
 #   - Ctrl-Break ends the fields through the host's end handler: it says so, writes the
 #     snapshot at CloseGraph, shows its goodbye in its window, and ends with 0 on a key.
@@ -62,6 +65,24 @@ moved=$(compare -metric AE "$work/field.png" "$work/field-later.png" null: 2>&1 
 [ "$moved" != 0 ] || problems+=("the host's frame stood still while a field waited")
 grep -q 'OutText "Ada is 36"' "$work/trace.txt" ||
   problems+=("the fields did not get the typed keys (no \"Ada is 36\" in the trace)")
+
+# A name with an umlaut: xdotool types it from UTF-8, the host's window system delivers it
+# as UTF-8 text.
+LC_ALL=C.UTF-8 xdotool type --delay 40 'Jörg'
+xdotool key Return
+xdotool type --delay 40 41
+xdotool key Return
+tries=0
+until grep -q '^own-display: Jörg is 41$' "$work/stdout" || [ $tries -ge 30 ]; do
+  sleep 0.1
+  tries=$((tries + 1))
+done
+grep -q 'OutText "J\\x94rg is 41"' "$work/trace.txt" ||
+  problems+=("the name field did not get ö as code 148 (no \"J\\x94rg is 41\" in the trace)")
+grep -q '^own-display: Ada is 36$' "$work/stdout" ||
+  problems+=("the host did not print \"Ada is 36\": $(head -3 "$work/stdout")")
+grep -q '^own-display: Jörg is 41$' "$work/stdout" ||
+  problems+=("the host did not print \"Jörg is 41\": $(head -3 "$work/stdout")")
 
 xdotool key ctrl+Pause
 tries=0

@@ -1,17 +1,26 @@
-// A sample sheet of every font at the sizes the test screen uses, written as a PNG for a
-// person to look at (build folder: font_sample.png, and font_sample_x2.png enlarged).
+// font_sample: a sample sheet of every font at the sizes the test screen uses, written as
+// PNG files for a person to look at.
+//
+//   font_sample FOLDER     writes FOLDER/font_sample.png and FOLDER/font_sample_x2.png
+//                          (enlarged twice); FOLDER is made when it is missing
 //
 // Draws with its own small rasteriser, so the sheet shows the fonts and nothing of the
 // graphics library. The two small-font texts of the closing row are placed as the field
-// painter places them, with their bars, so a collision between them shows.
+// painter places them, with their bars, so a collision between them shows. Reads the
+// stroked fonts from the build's run folder and the 8 x 8 font compiled into the library;
+// relies on libpng. Exits 0 with both sheets written, 1 when a font cannot be read or a
+// sheet cannot be written (saying which), 2 on a wrong command line.
 #include <png.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "platform/graph/font.h"
 
 namespace feldwerk::font {
@@ -65,44 +74,50 @@ struct Canvas {
                y + yOffset, text);
   }
 
-  void writePng(const std::string& path, int zoom) const {
+  // Writes the sheet enlarged zoom times; false when the file cannot be written.
+  bool writePng(const std::string& path, int zoom) const {
     static const std::uint8_t kPalette[16][3] = {
         {0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
         {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
         {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
         {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
+    if (file == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth * zoom, kHeight * zoom, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    // The row lives outside the part that libpng may leave by longjmp on a write error.
     std::vector<std::uint8_t> row(kWidth * zoom * 3);
-    for (int y = 0; y < kHeight * zoom; ++y) {
-      for (int x = 0; x < kWidth * zoom; ++x)
-        for (int k = 0; k < 3; ++k)
-          row[x * 3 + k] = kPalette[pixels[(y / zoom) * kWidth + x / zoom] & 15][k];
-      png_write_row(png, row.data());
+    bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+      png_init_io(png, file);
+      png_set_IHDR(png, info, kWidth * zoom, kHeight * zoom, 8, PNG_COLOR_TYPE_RGB,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+      png_write_info(png, info);
+      for (int y = 0; y < kHeight * zoom; ++y) {
+        for (int x = 0; x < kWidth * zoom; ++x)
+          for (int k = 0; k < 3; ++k)
+            row[x * 3 + k] = kPalette[pixels[(y / zoom) * kWidth + x / zoom] & 15][k];
+        png_write_row(png, row.data());
+      }
+      png_write_end(png, nullptr);
+      written = true;
     }
-    png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    return std::fclose(file) == 0 && written;
   }
 };
 
-StrokeFont load(const char* name) {
-  StrokeFont font;
-  EXPECT_EQ(LoadStrokeFont(std::string(FELDWERK_RUN_DIR) + "/" + name, font), 0) << name;
-  return font;
+// The stroked font of that name from the run folder; false when it cannot be read.
+bool load(const char* name, StrokeFont& font) {
+  const std::string path = std::string(FELDWERK_RUN_DIR) + "/" + name;
+  if (LoadStrokeFont(path, font) == 0) return true;
+  std::fprintf(stderr, "font_sample: cannot read the font %s\n", path.c_str());
+  return false;
 }
 
-TEST(FontSample, WritesASheetOfEveryFontAtTheSizesInUse) {
-  const StrokeFont trip = load("TRIP.FNT"), litt = load("LITT.FNT"), sans = load("SANS.FNT"),
-                   goth = load("GOTH.FNT");
-  Canvas canvas;
-
+// Draws the sheet: the 8 x 8 font's 256 codes, then each stroked font at its sizes.
+void drawSheet(Canvas& canvas, const StrokeFont& trip, const StrokeFont& litt,
+               const StrokeFont& sans, const StrokeFont& goth) {
   canvas.colour = 7;
   for (int row = 0; row < 8; ++row) {
     std::string line;
@@ -154,11 +169,37 @@ TEST(FontSample, WritesASheetOfEveryFontAtTheSizesInUse) {
   canvas.strokeText(sans, 2, 8, 356, greek);
   canvas.strokeText(trip, 2, 220, 356, greek);
   canvas.strokeText(goth, 2, 420, 356, greek);
-
-  const std::string base = std::string(FELDWERK_RUN_DIR) + "/../font_sample";
-  canvas.writePng(base + ".png", 1);
-  canvas.writePng(base + "_x2.png", 2);
 }
 
 }  // namespace
 }  // namespace feldwerk::font
+
+int main(int argc, char** argv) {
+  using namespace feldwerk::font;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: font_sample FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder(argv[1]);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder)) {
+    std::fprintf(stderr, "font_sample: %s is no folder and cannot be made one\n", argv[1]);
+    return 1;
+  }
+  StrokeFont trip, litt, sans, goth;
+  if (!load("TRIP.FNT", trip) || !load("LITT.FNT", litt) || !load("SANS.FNT", sans) ||
+      !load("GOTH.FNT", goth))
+    return 1;
+  Canvas canvas;
+  drawSheet(canvas, trip, litt, sans, goth);
+  for (auto [name, zoom] : {std::pair{"font_sample.png", 1}, {"font_sample_x2.png", 2}}) {
+    const std::string path = (folder / name).string();
+    if (!canvas.writePng(path, zoom)) {
+      std::fprintf(stderr, "font_sample: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::printf("font_sample: %s\n", path.c_str());
+  }
+  return 0;
+}
