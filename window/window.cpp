@@ -96,8 +96,11 @@ bool isVisibleVideoDriver(const char* name) {
 }
 
 // The video drivers to try when the user chose none: those a window system is announced
-// for. Empty when there is none.
+// for (on Windows, its own). Empty when there is none.
 std::string announcedVideoDrivers() {
+#ifdef _WIN32
+  return "windows";  // a Windows program always has its desktop (Wine's, too)
+#else
   std::string drivers;
   auto announced = [](const char* variable) {
     const char* value = std::getenv(variable);
@@ -106,6 +109,7 @@ std::string announcedVideoDrivers() {
   if (announced("DISPLAY")) drivers = "x11";
   if (announced("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+#endif
 }
 
 // Where the window system was looked for, for a message: the variables that announce it.
