@@ -25,7 +25,7 @@ class DataFiles : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "bin");
     fs::create_directories(root_ / "work");
-    fs::copy_file(FELDWERK_RUN_DIR "/feldwerk-demo", root_ / "bin" / "feldwerk-demo");
+    fs::copy_file(FELDWERK_RUN_DIR "/" FELDWERK_DEMO_FILE, root_ / "bin" / FELDWERK_DEMO_FILE);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -39,7 +39,7 @@ class DataFiles : public ::testing::Test {
   }
   ProgramRun run(std::map<std::string, std::string> settings) {
     settings["FELDWERK_KEYS"] = kEveryFieldLeft;
-    return RunDemo(settings, root_ / "bin" / "feldwerk-demo", root_ / "work");
+    return RunDemo(settings, root_ / "bin" / FELDWERK_DEMO_FILE, root_ / "work");
   }
 
   fs::path root_;
@@ -62,11 +62,30 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   fs::create_directories(root_ / "empty");
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "empty").string()}});
   EXPECT_EQ(r.exitCode, 1);
+#ifdef _WIN32
+  // A Windows program looks in its own folder too.
+  EXPECT_NE(
+      r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
+                    (root_ / "bin").string() + ", " + (root_ / "share" / "feldwerk").string()),
+      std::string::npos)
+      << r.errors;
+#else
   EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
                           (root_ / "share" / "feldwerk").string()),
             std::string::npos)
       << r.errors;
+#endif
 }
+
+#ifdef _WIN32
+// Where the zip puts them: beside the program, found from any working folder.
+TEST_F(DataFiles, FoundBesideTheProgramOnWindows) {
+  installData(root_ / "bin");
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);
+}
+#endif
 
 TEST_F(DataFiles, AFeldwerkDataThatIsNoFolderEndsTheProgramWith2) {
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "nowhere").string()}});
