@@ -2,7 +2,8 @@
 # CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc).
 include(CMakePackageConfigHelpers)
 
-set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_feldwerk)
+set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_builtin_data
+    feldwerk_feldwerk)
 if(FELDWERK_WINDOW)
   list(APPEND FELDWERK_INSTALL_TARGETS feldwerk_window)
 endif()
@@ -11,6 +12,11 @@ install(TARGETS ${FELDWERK_INSTALL_TARGETS}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The built-in data files: one object file, which feldwerk::data and the pkg-config Libs name
+# (data/builtin/).
+install(FILES $<TARGET_OBJECTS:feldwerk_builtin_data_object>
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/feldwerk RENAME ${FELDWERK_DATA_OBJECT})
 
 # Only the public headers: include/feldwerk/ and what its headers include (detail/).
 # The canvas display exists only in the web build, which installs nothing.
@@ -37,11 +43,14 @@ install(FILES ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
 # pkg-config: the prefix is where the file itself lies, so a relocated install still works.
 set(FELDWERK_PC_REQUIRES "libpng")
 set(FELDWERK_PC_CFLAGS "")
-set(FELDWERK_PC_LIBS "-lfeldwerk_fieldio -lfeldwerk_platform -lfeldwerk_numeric")
+# The built-in data's object comes first, before the archive whose function it calls.
+set(FELDWERK_PC_DATA "\${libdir}/feldwerk/${FELDWERK_DATA_OBJECT}")
+set(FELDWERK_PC_LIBS "${FELDWERK_PC_DATA} -lfeldwerk_fieldio -lfeldwerk_platform -lfeldwerk_numeric")
 if(FELDWERK_WINDOW)
   set(FELDWERK_PC_REQUIRES "libpng sdl2")
   set(FELDWERK_PC_CFLAGS "-DFELDWERK_HAS_WINDOW")
-  set(FELDWERK_PC_LIBS "-lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
+  set(FELDWERK_PC_LIBS
+      "${FELDWERK_PC_DATA} -lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
 endif()
 if(WIN32 AND FELDWERK_WINDOW)
   # SDL2's own pkg-config file is one for SDL programs: it renames main (-Dmain=SDL_main),

@@ -208,6 +208,25 @@ TEST(EndHandler, ThatReturnsIsFollowedByTheDefault) {
       ::testing::ExitedWithCode(3), "^feldwerk: key script exhausted\n$");
 }
 
+// A handler that calls into the library in a way that ends again (here: reads a key once
+// the script has run out) does not start itself again: the second end goes to the default,
+// which writes the snapshot, ends the trace, tells the message and exits with its code.
+TEST_F(EndHandlerTest, AnEndInsideTheHandlerGoesToTheDefault) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // a fork: the child writes into this test's folder
+  EXPECT_EXIT(
+      {
+        openScreen(kHeadlessDisplay, "");
+        SetEndHandler([](const ProgramEnd&) { ReadKeyChar(); });
+        ReadKeyChar();
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(3), "^feldwerk: key script exhausted\n$");
+  EXPECT_TRUE(fs::exists(snapshotPath())) << "the default wrote no snapshot";
+  const std::string trace = readFile(tracePath());
+  EXPECT_TRUE(trace.ends_with("\nReadKeyChar -> exhausted\nReadKeyChar -> exhausted\n"))
+      << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
+}
+
 // A bad setting reaches the host's handler too, from InitConsole (a fresh process: the
 // settings are read once).
 TEST(EndHandler, SeesABadSettingAtStartUp) {

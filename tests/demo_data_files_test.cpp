@@ -1,7 +1,9 @@
 // Where the demo program finds its driver and font files when started elsewhere than in
 // their folder: the FELDWERK_DATA folder, an installation's share/feldwerk/ beside the
-// program's folder, and the message that names every folder looked in.
+// program's folder, no built-in copy, and the message that names every folder looked in
+// (or what stands under the file's name, when it is no file).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +17,18 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kEveryFieldLeft = "{esc}{esc}{esc}{esc}{esc}{esc}x";
+
+#ifdef _WIN32
+// A path as the messages quote it: in double quotes, each backslash doubled.
+std::string quoted(const fs::path& path) {
+  std::string text = "\"";
+  for (char c : path.string()) {
+    if (c == '\\') text += '\\';
+    text += c;
+  }
+  return text + "\"";
+}
+#endif
 
 // A scratch folder with an empty working folder, and a program in bin/ as an installation
 // lays it out, its data in share/feldwerk/ only where asked.
@@ -64,14 +78,13 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   EXPECT_EQ(r.exitCode, 1);
 #ifdef _WIN32
   // A Windows program looks in its own folder too.
-  EXPECT_NE(
-      r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
-                    (root_ / "bin").string() + ", " + (root_ / "share" / "feldwerk").string()),
-      std::string::npos)
+  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", " + quoted(root_ / "empty") + ", " +
+                          quoted(root_ / "bin") + ", " + quoted(root_ / "share" / "feldwerk")),
+            std::string::npos)
       << r.errors;
 #else
-  EXPECT_NE(r.errors.find("EGAVGA.DRV not found in ., " + (root_ / "empty").string() + ", " +
-                          (root_ / "share" / "feldwerk").string()),
+  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", \"" + (root_ / "empty").string() +
+                          "\", \"" + (root_ / "share" / "feldwerk").string() + "\""),
             std::string::npos)
       << r.errors;
 #endif
@@ -86,6 +99,48 @@ TEST_F(DataFiles, FoundBesideTheProgramOnWindows) {
   EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);
 }
 #endif
+
+// The demo program carries no built-in copy of its files (it does not link feldwerk::data):
+// missing from every folder, they end its graphics start.
+TEST_F(DataFiles, TheDemoProgramHasNoBuiltInCopy) {
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("built in"), std::string::npos) << r.errors;
+}
+
+// A FIFO under the driver file's name in the working folder: named, not waited on.
+TEST_F(DataFiles, AFifoNamedAsTheDriverFileEndsTheStartAndIsNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
+  installData(root_ / "share" / "feldwerk");
+  ASSERT_EQ(mkfifo((root_ / "work" / "EGAVGA.DRV").c_str(), 0600), 0);
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(
+      r.errors.find("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file"),
+      std::string::npos)
+      << r.errors;
+#endif
+}
+
+// A folder's name reaches the message quoted and escaped: a newline or an escape sequence
+// in it never reaches the terminal raw.
+TEST_F(DataFiles, TheMessageShowsAFoldersNameEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names hold no control characters";
+#else
+  const fs::path odd = root_ / "new\nline\x1b[31m";
+  fs::create_directories(odd);
+  const ProgramRun r = run({{"FELDWERK_DATA", odd.string()}});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.errors.find("\"" + root_.string() + "/new\\x0aline\\x1b[31m\""), std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
+  EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "a raw newline in the message";
+#endif
+}
 
 TEST_F(DataFiles, AFeldwerkDataThatIsNoFolderEndsTheProgramWith2) {
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "nowhere").string()}});

@@ -9,8 +9,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 
 #include "tests/demo_runner.h"
+#include "tests/second_user.h"
 
 namespace feldwerk::e2e {
 namespace {
@@ -48,6 +50,9 @@ TEST_F(DemoOutputFiles, APathThatCannotTakeARegularFileEndsTheStartWithCode2) {
     std::string message;
   };
   const std::string missing = at("missing");
+  std::string longPath = dir_.string();  // a folder short enough to open, a path too long
+  while (longPath.size() < 3900) longPath += "/.";
+  longPath += "/" + std::string(4096 - longPath.size() - 1, 'b');
   const Case cases[] = {
       {"FELDWERK_SNAPSHOT", missing + "/s.png",
        "cannot write \"" + missing + "/s.png\": the folder \"" + missing + "\" does not exist"},
@@ -58,6 +63,11 @@ TEST_F(DemoOutputFiles, APathThatCannotTakeARegularFileEndsTheStartWithCode2) {
       {"FELDWERK_SNAPSHOT", dir_.string(), "it is a directory, not a regular file"},
       {"FELDWERK_SNAPSHOT", device ? at("null") : "", "it is a character device"},
       {"FELDWERK_TRACE", "/dev/full", "it is a character device, not a regular file"},
+      // The snapshot's temporary "<name>.<pid>.part" beside it needs room too.
+      {"FELDWERK_SNAPSHOT", at(std::string(254, 'a').c_str()),
+       "its temporary file \"" + at(std::string(254, 'a').c_str())},
+      {"FELDWERK_SNAPSHOT", longPath, "the path is longer than the system takes (4095 bytes)"},
+      {"FELDWERK_TRACE", longPath, "the path is longer than the system takes (4095 bytes)"},
   };
   for (const Case& c : cases) {
     if (c.path.empty()) continue;
@@ -86,10 +96,46 @@ TEST_F(DemoOutputFiles, ASnapshotLinkIsFollowedItsFileReplacedAndTheLinkKept) {
   EXPECT_EQ(picture.height, 480);
 }
 
+// A link that another user planted in a sticky folder that everyone may write to is not
+// followed, for the snapshot nor for the trace: the start ends with code 2, and the file it
+// leads to, one of the user's own, stays as it was. Needs root and setpriv (the link is
+// planted as the user nobody).
+TEST_F(DemoOutputFiles, AnotherUsersLinkInASharedFolderEndsTheStartWithCode2) {
+  if (const std::string why = WhyNoSecondUser(); !why.empty()) GTEST_SKIP() << why;
+  fs::create_directory(dir_ / "shared");
+  ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
+  const std::string important = at("important.conf");
+  std::ofstream(important) << "keep me\n";
+  const std::string link = at("shared/shot.png");
+  ASSERT_EQ(RunAsNobody({"ln", "-s", important, link}), 0);
+  for (const char* setting : {"FELDWERK_SNAPSHOT", "FELDWERK_TRACE"}) {
+    SCOPED_TRACE(setting);
+    const ProgramRun run = RunDemo({{"FELDWERK_KEYS", kWholeSession}, {setting, link}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors.rfind(std::string("feldwerk: ") + setting + ": ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find("the link \"" + link + "\" belongs to another user (uid " +
+                              std::to_string(NobodyUid()) + ") in \"" + at("shared") +
+                              "\", a sticky folder that everyone may write to"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.count("CloseGraph"), 0) << "the session ran";
+    EXPECT_TRUE(slurp(important) == "keep me\n") << "the user's file was replaced";
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
 // Writes that fail halfway, as on a full disk: the program runs under a file size limit
-// (inherited over exec, with SIGXFSZ ignored so that a write fails instead of ending it).
-TEST_F(DemoOutputFiles, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheProgramsOwn) {
-  const std::string snapshot = at("screen.png");
+// (inherited over exec), with SIGXFSZ ignored and with its default, which would end the
+// program. Either way each failure is told once, the trace ends on its last whole line, the
+// earlier snapshot stays whole and no temporary file is left. The snapshot's name holds a
+// newline and an escape sequence, which the message shows escaped, never raw.
+class DemoUnderSizeLimit : public DemoOutputFiles, public testing::WithParamInterface<bool> {};
+
+TEST_P(DemoUnderSizeLimit, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheProgramsOwn) {
+  const bool ignored = GetParam();
+  const std::string snapshot = at("scr\neen\x1b[31m.png");
+  const std::string shown = "\"" + dir_.string() + "/scr\\x0aeen\\x1b[31m.png\"";
+  const std::string trace = at("trace.txt");
   Picture earlier{2, 1, {10, 20, 30, 40, 50, 60}};
   ASSERT_TRUE(WritePng(snapshot, earlier));
 
@@ -97,25 +143,40 @@ TEST_F(DemoOutputFiles, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheProg
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
   rlimit small = before;
   small.rlim_cur = 4096;  // the messages fit, the trace and the snapshot do not
-  auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  auto* const oldHandler = std::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const ProgramRun run =
-      RunDemo({{"FELDWERK_KEYS", kWholeSession}, {"FELDWERK_SNAPSHOT", snapshot}});
+  const ProgramRun run = RunDemo({{"FELDWERK_KEYS", kWholeSession},
+                                  {"FELDWERK_SNAPSHOT", snapshot},
+                                  {"FELDWERK_TRACE", trace}});
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   const std::string tooLarge = std::strerror(EFBIG);
   EXPECT_EQ(occurrences(run.errors, "feldwerk: trace \""), 1) << run.errors;
-  EXPECT_EQ(occurrences(run.errors, "feldwerk: snapshot " + snapshot + " not written: "), 1)
+  EXPECT_EQ(occurrences(run.errors, "feldwerk: snapshot " + shown + " not written: "), 1)
       << run.errors;
   EXPECT_EQ(occurrences(run.errors, tooLarge), 2) << run.errors;
+  EXPECT_EQ(run.errors.find('\x1b'), std::string::npos)
+      << "an escape sequence reached the terminal";
+  EXPECT_EQ(occurrences(run.errors, "\n"), occurrences(run.errors, "\nfeldwerk: ") + 1)
+      << "a message broken by a raw newline: " << run.errors;
   Picture kept;
   ASSERT_TRUE(ReadPng(snapshot, kept));
   EXPECT_EQ(kept, earlier) << "the earlier snapshot was damaged";
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1)
+  const std::string traced = slurp(trace);
+  EXPECT_FALSE(traced.empty());
+  EXPECT_LE(traced.size(), 4096u);
+  EXPECT_TRUE(traced.ends_with('\n'))
+      << "the trace ends in half a line: " << traced.substr(traced.rfind('\n') + 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
       << "a temporary file left behind";
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalIgnoredOrNot, DemoUnderSizeLimit, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "SignalIgnored" : "SignalByDefault";
+                         });
 
 }  // namespace
 }  // namespace feldwerk::e2e

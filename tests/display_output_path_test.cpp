@@ -1,6 +1,7 @@
 // Where the snapshot and the trace may be written: a path is usable only where a regular
-// file is or may be created, links are followed, and the reason for a refusal names what
-// is wrong.
+// file is or may be created, within the system's limits of name and path length (for the
+// snapshot: its temporary file's too), links are followed only where the system would
+// follow them, and the reason for a refusal names what is wrong.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -11,8 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include <feldwerk/display.h>
+
+#include "platform/display/display_layer.h"
+#include "platform/output/atomic_write.h"
 #include "platform/output/output_path.h"
+#include "platform/output/trace.h"
+#include "tests/second_user.h"
 
 namespace feldwerk {
 namespace {
@@ -41,6 +49,7 @@ class OutputPathTest : public ::testing::Test {
     fs::create_symlink(dir_ / "missing" / "x", dir_ / "to-missing-folder");
     fs::create_symlink("loop-b", dir_ / "loop-a");
     fs::create_symlink("loop-a", dir_ / "loop-b");
+    fs::create_symlink(".", dir_ / "to-here");  // a folder link on the way
   }
   void TearDown() override {
     ::close(socket_);
@@ -75,6 +84,11 @@ TEST_F(OutputPathTest, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
       {d + "/to-missing-folder", "the folder \"" + d + "/missing\" does not exist"},
       {d + "/file/s.png", "\"" + d + "/file\" is not a folder"},
       {d + "/loop-a", "more than 40 symbolic links"},
+      {d + "/to-here/to-here/new.png", ""},
+      {d + "/to-here/to-file", ""},
+      {d + "/to-here/fifo", "it is a FIFO, not a regular file"},
+      {d + "/to-file/s.png", "\"" + d + "/to-file\" is not a folder"},
+      {d + "/loop-a/s.png", "more than 40 symbolic links"},
   };
   const fs::path before = fs::current_path();
   fs::current_path(dir_);
@@ -110,6 +124,176 @@ TEST_F(OutputPathTest, FollowsLinksToTheFileTheyLeadTo) {
     EXPECT_EQ(target, direct) << path;
     EXPECT_FALSE(fs::is_symlink(target)) << target;
   }
+}
+
+// A file name and a path at the system's limits: the trace is written under its own name,
+// the snapshot through a temporary "<name>.<pid>.part" beside it, which has to fit as well.
+// The path that is too long has a folder short enough to open, so only the whole is too
+// long.
+TEST_F(OutputPathTest, RefusesNamesAndPathsBeyondTheSystemsLimitsForTheFileOrItsTemporary) {
+  const std::string d = dir_.string();
+  std::string deep = d;
+  while (deep.size() < 3900) deep += "/.";
+  const auto entries = [&] {
+    return std::distance(fs::directory_iterator(dir_), fs::directory_iterator());
+  };
+  const auto before = entries();
+  struct Case {
+    std::string path;
+    std::string traceReason;     // CheckOutputPath; empty: usable
+    std::string snapshotReason;  // CheckAtomicWritePath; empty: usable
+  };
+  const Case cases[] = {
+      {d + "/" + std::string(200, 'a'), "", ""},
+      {d + "/" + std::string(254, 'a'), "",
+       "its temporary file \"" + d + "/" + std::string(254, 'a')},
+      {d + "/" + std::string(255, 'a'), "",
+       "its name would be longer than the folder takes (255 bytes)"},
+      {d + "/" + std::string(256, 'a'), "the name is longer than the folder takes (255 bytes)",
+       "the name is longer than the folder takes (255 bytes)"},
+      {deep + "/" + std::string(4090 - deep.size() - 1, 'b'), "",
+       "its path would be longer than the system takes (4095 bytes)"},
+      {deep + "/" + std::string(4096 - deep.size() - 1, 'b'),
+       "the path is longer than the system takes (4095 bytes)",
+       "the path is longer than the system takes (4095 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.path.size()) + " bytes, the name " +
+                 std::to_string(fs::path(c.path).filename().string().size()));
+    for (const auto& [check, reason] :
+         {std::pair{&CheckOutputPath, c.traceReason}, {&CheckAtomicWritePath, c.snapshotReason}}) {
+      std::string why;
+      const bool usable = check(c.path, why);
+      if (reason.empty()) {
+        EXPECT_TRUE(usable) << why;
+      } else {
+        EXPECT_FALSE(usable);
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+      }
+    }
+    // What the check passes can be written, and what it refuses is refused by the writer.
+    Framebuffer fb;
+    fb.width = fb.height = 2;
+    fb.colours = 16;
+    fb.pixels.assign(4, 1);
+    std::string why;
+    EXPECT_EQ(WriteSnapshotPng(fb, c.path, why), c.snapshotReason.empty()) << why;
+    unlink(c.path.c_str());  // a path too long to remove was not written
+  }
+  EXPECT_EQ(entries(), before) << "a temporary file left behind";
+}
+
+// Links in shared folders, with a real second user: another user's link in a sticky
+// folder that everyone may write to is not followed (it could lead a write of ours over a
+// file of ours elsewhere), neither by the check nor by the writers, which find the place
+// again; the user's own link there, a link of the folder's owner, and links in folders
+// that are not sticky or not writable by all, are followed. Needs root (to act as nobody
+// and to hand folders over) and setpriv.
+class SharedFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string why = WhyNoSecondUser(); !why.empty()) GTEST_SKIP() << why;
+    dir_ = fs::temp_directory_path() / ("feldwerk-shared-" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "own");
+    chmod(dir_.c_str(), 0755);
+    std::ofstream(dir_ / "own" / "important.conf") << "keep me\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string important() const { return (dir_ / "own" / "important.conf").string(); }
+  std::string readImportant() const {
+    std::ifstream in(important());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
+  struct Case {
+    const char* folder;
+    unsigned mode;
+    bool folderOfNobody;
+    bool linkOfNobody;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"sticky-for-all", 01777, false, true, false},
+      {"sticky-for-all-own-link", 01777, false, false, true},
+      {"sticky-for-all-of-nobody", 01777, true, true, true},  // the folder owner's link
+      {"for-all-not-sticky", 0777, false, true, true},
+      {"sticky-not-for-all", 01775, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = dir_ / c.folder;
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    if (c.folderOfNobody) {
+      ASSERT_EQ(chown(folder.c_str(), NobodyUid(), NogroupGid()), 0);
+    }
+    const std::string link = (folder / "shot.png").string();
+    if (c.linkOfNobody) {
+      ASSERT_EQ(RunAsNobody({"ln", "-s", important(), link}), 0);
+    } else {
+      fs::create_symlink(important(), link);
+    }
+    std::string why;
+    EXPECT_EQ(CheckOutputPath(link, why), c.followed) << why;
+    if (!c.followed) {
+      EXPECT_NE(why.find("the link \"" + link + "\" belongs to another user (uid " +
+                         std::to_string(NobodyUid()) + ") in \"" + folder.string() +
+                         "\", a sticky folder that everyone may write to"),
+                std::string::npos)
+          << why;
+    }
+    // The writers find the place again when they write: they do not rely on a check made
+    // earlier, when the link may not have been there.
+    Framebuffer fb;
+    fb.width = fb.height = 2;
+    fb.colours = 16;
+    fb.pixels.assign(4, 1);
+    EXPECT_EQ(WriteSnapshotPng(fb, link, why), c.followed) << why;
+    EXPECT_EQ(trace::openFile(link, why), c.followed) << why;
+    trace::close();
+    EXPECT_TRUE(fs::is_symlink(link));
+    if (!c.followed) {
+      EXPECT_EQ(readImportant(), "keep me\n") << "a file of root's was replaced";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+        << "a temporary file left behind";
+    std::ofstream(important()) << "keep me\n";
+  }
+}
+
+// A link on the way to the file, not only at its end, is followed only where the system
+// would: another user's link in a shared folder that leads to a folder of the user's own
+// could otherwise put the file there under any name.
+TEST_F(SharedFolderTest, AnotherUsersFolderLinkOnTheWayIsNotFollowed) {
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(RunAsNobody({"ln", "-s", (dir_ / "own").string(), (shared / "pictures").string()}), 0);
+  fs::create_symlink(dir_ / "own", shared / "mine");
+  const std::string refused = (shared / "pictures" / "important.conf").string();
+  std::string why;
+  EXPECT_FALSE(CheckOutputPath(refused, why));
+  EXPECT_NE(
+      why.find("the link \"" + (shared / "pictures").string() + "\" belongs to another user (uid " +
+               std::to_string(NobodyUid()) + ") in \"" + shared.string() + "\""),
+      std::string::npos)
+      << why;
+  Framebuffer fb;
+  fb.width = fb.height = 2;
+  fb.colours = 16;
+  fb.pixels.assign(4, 1);
+  EXPECT_FALSE(WriteSnapshotPng(fb, refused, why));
+  EXPECT_FALSE(trace::openFile(refused, why));
+  EXPECT_EQ(readImportant(), "keep me\n") << "a file of root's was replaced";
+  // The user's own link there is followed.
+  const std::string own = (shared / "mine" / "new.png").string();
+  EXPECT_TRUE(CheckOutputPath(own, why)) << why;
+  EXPECT_TRUE(WriteSnapshotPng(fb, own, why)) << why;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "own" / "new.png"));
 }
 
 }  // namespace

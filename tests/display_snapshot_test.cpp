@@ -3,6 +3,7 @@
 // reported and leaves no file.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,69 @@ TEST_F(SnapshotTest, AWriteThatFailsHalfwayLeavesTheEarlierSnapshotWhole) {
   ASSERT_TRUE(readPng(path, png));
   expectSamePicture(first, png);
   EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
+}
+
+// In a child: writes fb to path under a 200-byte file size limit with SIGXFSZ ignored or at
+// its default, tells on standard error what came of it and what the signal's state is
+// after, and exits with 0.
+[[noreturn]] void writeUnderSizeLimit(const Framebuffer& fb, const fs::path& path, bool ignored) {
+  std::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+  rlimit small{};
+  getrlimit(RLIMIT_FSIZE, &small);
+  small.rlim_cur = 200;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string reason;
+  const bool written = WriteSnapshotPng(fb, path.string(), reason);
+  sigset_t mask;
+  sigset_t pending;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  sigpending(&pending);
+  struct sigaction now {};
+  sigaction(SIGXFSZ, nullptr, &now);
+  std::fprintf(stderr, "written %d, blocked %d, pending %d, disposition kept %d: %s\n", written,
+               sigismember(&mask, SIGXFSZ), sigismember(&pending, SIGXFSZ),
+               now.sa_handler == (ignored ? SIG_IGN : SIG_DFL), reason.c_str());
+  std::exit(0);
+}
+
+// The size limit is an error whether its signal is ignored or not: at its default SIGXFSZ
+// would end the program. The write runs in a child (a fork, so that a signal that ends it
+// ends only the child), which tells what it found; the signal's disposition and the
+// thread's mask are left as they were, with no SIGXFSZ pending.
+TEST_F(SnapshotTest, TheSizeLimitIsAnErrorWhetherItsSignalIsIgnoredOrNot) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const fs::path path = dir_ / "screen.png";
+  const Framebuffer first = screen(64, 64, 16);
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(first, path.string(), why)) << why;
+  Framebuffer second = screen(640, 480, 16);
+  for (std::size_t i = 0; i < second.pixels.size(); ++i)
+    second.pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 28);  // hard to compress
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    EXPECT_EXIT(
+        writeUnderSizeLimit(second, path, ignored), ::testing::ExitedWithCode(0),
+        std::string("written 0, blocked 0, pending 0, disposition kept 1: cannot write .*") +
+            std::strerror(EFBIG));
+    ReadBack png;
+    ASSERT_TRUE(readPng(path, png));
+    expectSamePicture(first, png);
+    EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
+  }
+}
+
+// EncodeSnapshotPng alone: the PNG in memory, the same file WriteSnapshotPng writes.
+TEST_F(SnapshotTest, EncodesInMemoryTheFileThatIsWritten) {
+  const Framebuffer fb = screen(640, 200, 2);
+  std::vector<std::uint8_t> png;
+  std::string why;
+  ASSERT_TRUE(EncodeSnapshotPng(fb, png, why)) << why;
+  ASSERT_TRUE(WriteSnapshotPng(fb, (dir_ / "cga.png").string(), why)) << why;
+  std::ifstream in(dir_ / "cga.png", std::ios::binary);
+  const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(file, png);
+  EXPECT_FALSE(EncodeSnapshotPng(Framebuffer{}, png, why));
+  EXPECT_EQ(why, "the screen has no pixels");
 }
 
 }  // namespace

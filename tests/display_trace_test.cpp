@@ -1,9 +1,11 @@
 // The trace writer: the exact line format, the escaping of texts, and the merging of
 // KeyWaiting calls that report false.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +149,50 @@ TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(occurrences(errors, "feldwerk: trace \"/dev/full\": "), 1) << errors;
   EXPECT_NE(errors.find(std::strerror(ENOSPC)), std::string::npos) << errors;
+}
+
+// In a child: traces 100 lines into path under a 200-byte file size limit with SIGXFSZ
+// ignored or at its default; exits with 0 when the trace ended.
+[[noreturn]] void traceUnderSizeLimit(const std::string& path, bool ignored) {
+  std::signal(SIGXFSZ, ignored ? SIG_IGN : SIG_DFL);
+  rlimit small{};
+  getrlimit(RLIMIT_FSIZE, &small);
+  small.rlim_cur = 200;
+  setrlimit(RLIMIT_FSIZE, &small);
+  std::string why;
+  if (!trace::openFile(path, why)) std::exit(1);
+  for (int i = 0; i < 100; ++i) trace::Line("Bar").arg(512).arg(56).arg(500 + i).arg(64);
+  const bool ended = !trace::on();
+  trace::close();
+  std::exit(ended ? 0 : 1);
+}
+
+// A trace cut by the file size limit, as by a full disk, ends on its last whole line, and
+// the limit is an error whether SIGXFSZ is ignored or at its default, which would end the
+// program. The lines are written in a child (a fork), so that a signal ends only the child.
+TEST(TraceFile, ACutTraceEndsOnItsLastWholeLineWhetherTheSignalIsIgnoredOrNot) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("feldwerk-trace-limit-" + std::to_string(getpid())))
+                               .string();
+  std::string whole;  // the lines that fit in 200 bytes
+  for (int i = 0; whole.size() + 20 <= 200; ++i) {
+    const std::string line = "Bar 512 56 " + std::to_string(500 + i) + " 64\n";
+    if (whole.size() + line.size() > 200) break;
+    whole += line;
+  }
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ at its default");
+    EXPECT_EXIT(traceUnderSizeLimit(path, ignored), ::testing::ExitedWithCode(0),
+                std::string("^feldwerk: trace \"") + path +
+                    "\": a line could not be written, the trace ends before it: " +
+                    std::strerror(EFBIG) + "\n$");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), whole);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(TraceFile, AFileRemovedWhileItIsWrittenIsReportedWhenTheTraceEnds) {

@@ -208,9 +208,10 @@ TEST(DriverFileLoading, MissingUnreadableOversizedAndGoodFiles) {
   EXPECT_EQ(LoadDriverFile((dir / "NONE.DRV").string(), file, why), -3);
   EXPECT_NE(why.find("not found"), std::string::npos);
   EXPECT_EQ(LoadDriverFile((dir / "EGAVGA.DRV.d").string(), file, why), -3) << "a directory";
+  EXPECT_NE(why.find("EGAVGA.DRV.d\" is a folder, not a regular file"), std::string::npos) << why;
   std::ofstream((dir / "BIG.DRV").string()) << kHead << kMode << std::string(40000, '#');
   EXPECT_EQ(LoadDriverFile((dir / "BIG.DRV").string(), file, why), -4);
-  EXPECT_NE(why.find("BIG.DRV is invalid"), std::string::npos) << why;
+  EXPECT_NE(why.find("BIG.DRV\" is invalid"), std::string::npos) << why;
   const std::string shippedPath = std::string(FELDWERK_RUN_DIR) + "/HERC.DRV";
   EXPECT_EQ(LoadDriverFile(shippedPath, file, why), 0) << why;
   EXPECT_EQ(file.name, "HERC");

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     Codes, FailedStart,
     testing::Values(
         StartFailure{"DriverFileMissing", 9, 2, nullptr, graphDriverNotFound,
-                     "EGAVGA.DRV not found"},
+                     "EGAVGA.DRV\" not found"},
         StartFailure{"DriverFileMalformed", 9, 2, "feldwerk driver 1\nname EGAVGA\nmode 9 2 640\n",
                      graphDriverInvalid, "line 3"},
         StartFailure{"DriverFileOfAnotherDriver", 9, 2,

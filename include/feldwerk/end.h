@@ -26,6 +26,11 @@
 // left, until InitGraph resets them. A handler that returns all the same is followed by
 // the default handler: the library cannot go on from where it stopped.
 //
+// A handler may call into the library (to draw a last screen, to read a key), but an end
+// that happens while it runs (the keys ran out again, another Ctrl-Break) does not call
+// it a second time: that end goes straight to the default handler, with its own reason,
+// message and exit code. Once the handler has thrown, the next end calls it again.
+//
 // The window system lost is the exception to exception-neutrality: the window display
 // cannot be opened again in that process (another display can). See window.h.
 //

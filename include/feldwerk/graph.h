@@ -109,21 +109,31 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // display and switches to mode with the defaults above; driver 0 detects first and sets
 // driver and mode. Stroked fonts are later looked for in the same way. A path given is the
 // only folder looked in; with path empty, the files are looked for in the current
-// directory, then in the folder the setting FELDWERK_DATA names, then in share/feldwerk/
-// beside the program's folder (<program>/../share/feldwerk), then in the installed
-// library's data folder; GraphFailureText of a missing file names every folder looked in.
+// directory, then in the folder the setting FELDWERK_DATA names, then (on Windows) in the
+// program's own folder, then in share/feldwerk/ beside the program's folder
+// (<program>/../share/feldwerk), then in the installed
+// library's data folder, and last in the copy built into the program where it links one
+// (feldwerk::data; feldwerk::feldwerk and pkg-config feldwerk do). The first place that
+// holds the name decides: what stands there is read, or refused, and the search goes no
+// further. GraphFailureText of a missing file names every folder looked in ("..., nor
+// built in" when the built-in copy was tried too); one of something that is no regular
+// file says what it is ("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular
+// file"). Files are opened without waiting, so no FIFO or device makes InitGraph hang.
 // On failure driver receives the negative error code, which GraphResult also reports: -2
-// no adapter or the display cannot open, -3 the driver file is missing, -4 it is malformed
-// or describes another driver, -5 no memory for the screen, -10 the file does not offer
-// the mode, -15 the driver number is not 1, 3, 7 or 9. A start refused for its driver,
-// file or mode leaves a mode that was running as it was; one refused later (-5, or -2 for
-// a display that cannot open) has already ended it, as CloseGraph does.
+// no adapter or the display cannot open, -3 the driver file is missing, no regular file or
+// unreadable, -4 it is larger than 16 KiB, malformed or describes another driver, -5 no
+// memory for the file or the screen, -10 the file does not offer the mode, -15 the driver
+// number is not 1, 3, 7 or 9. A start refused for its driver, file or mode leaves a mode
+// that was running as it was; one refused later (-5 for the screen, or -2 for a display
+// that cannot open) has already ended it, as CloseGraph does.
 void InitGraph(std::int16_t& driver, std::int16_t& mode, std::string_view path);
 // The code of the last failure, 0 if none; reading it resets it to 0.
 std::int16_t GraphResult();
 // A sentence naming the last failure, with the file it concerns where there is one, for a
-// message to the user ("driver file ./EGAVGA.DRV not found"); empty after a successful
-// InitGraph until the next failure. Valid until the next call of the library.
+// message to the user ("driver file \"./EGAVGA.DRV\" not found": every path in double
+// quotes, its bytes outside 32..126 escaped as \xNN, so none reaches a terminal raw); empty
+// after a successful InitGraph until the next failure. Valid until the next call of the
+// library.
 std::string_view GraphFailureText();
 // Leaves graphics mode: releases driver and fonts, closes the display (which writes the
 // snapshot, if one is asked for) and returns every setting to the state outside graphics
@@ -183,11 +193,12 @@ void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
 // font 0..4 (see FontNumber), direction 0 horizontal or 1 upwards (turned a quarter
 // counter-clockwise about the text's top left corner), size a magnification: any size
 // above 10 is accepted and kept as 10 (GetTextSettings reports 10); size 0 is kept in the
-// settings and measured and drawn as 1. A stroked font is
-// loaded from its file under InitGraph's path on first use and kept until CloseGraph; one
-// that cannot be used gives font 0 at size 1 with the requested direction, and GraphResult
-// tells why: -8 file missing, -9 no memory, -13 file malformed, -14 font number not 0 to
-// 4. Another direction or a negative size changes nothing and records -11.
+// settings and measured and drawn as 1. A stroked font is loaded from its file, looked for
+// as InitGraph's driver file is, on first use and kept until CloseGraph; one that cannot be
+// used gives font 0 at size 1 with the requested direction, and GraphResult tells why: -8
+// file missing, no regular file or unreadable, -9 no memory, -13 file too large or
+// malformed, -14 font number not 0 to 4. Another direction or a negative size changes
+// nothing and records -11.
 void SetTextStyle(std::int16_t font, std::int16_t direction, std::int16_t size);
 void GetTextSettings(TextSettings& settings);
 // Width of text in the current font and size: 8 * size per character in font 0.

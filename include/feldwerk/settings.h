@@ -13,6 +13,7 @@
 //   FELDWERK_SNAPSHOT  a PNG file that receives the screen at CloseGraph, when the key
 //                      script runs out, or when the program is ended with a screen open;
 //                      a symbolic link is followed (its file replaced, the link kept)
+//                      where the system would follow it (below)
 //   FELDWERK_CLOCK     virtual (headless default: waits return at once) | real (window
 //                      default)
 //   FELDWERK_TRACE     a file that receives one line per graphics or console call
@@ -25,11 +26,19 @@
 // the setting and exit code 2), as does a key script that cannot be read, or a snapshot or
 // trace path where no regular file can be written: one whose folder is missing or not
 // writable, or that is (or links to) a device, FIFO, socket or folder ("FELDWERK_SNAPSHOT:
-// cannot write \"/dev/null\": it is a character device, not a regular file").
+// cannot write \"/dev/null\": it is a character device, not a regular file"); one whose
+// name or path is longer than the system takes (for the snapshot: also the name or path of
+// its temporary file "<name>.<pid>.part" beside it); or one that is, or leads through, a
+// symbolic link another user owns in a sticky folder that everyone may write to (such as
+// /tmp), which the system too follows only when it is the user's own or the folder
+// owner's. The snapshot and the trace find their file again when they write it and never
+// follow a link planted there meanwhile.
 //
-// A write that fails later (a full disk, a file removed meanwhile) is reported once on
-// standard error, naming the file and the reason; the program goes on and ends with its
-// own exit code. A snapshot that cannot be written leaves an earlier one as it was.
+// A write that fails later (a full disk, the file size limit, a file removed meanwhile) is
+// reported once on standard error, naming the file (quoted and escaped as in the trace) and
+// the reason; the program goes on and ends with its own exit code, also where SIGXFSZ is
+// not ignored. A snapshot that cannot be written leaves an earlier one as it was and no
+// temporary file; a trace that cannot be written on ends on its last whole line.
 //
 // A program that chooses its own settings passes them to display::configure before
 // InitConsole; InitConsole then keeps them and reads no environment.

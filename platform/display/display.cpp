@@ -13,6 +13,7 @@
 
 #include "platform/display/display_layer.h"
 #include "platform/display/environment.h"
+#include "platform/output/atomic_write.h"
 #include "platform/output/output_path.h"
 #include "platform/output/trace.h"
 
@@ -56,11 +57,11 @@ bool keysMayCome(DisplayStatus status) {
 }
 
 // The snapshot and the trace may be written only where a regular file is or may be
-// created; both are checked at the start, so that a path that cannot be used is told
-// before a session is spent on it.
+// created (and, for the snapshot, its temporary file beside it); both are checked at the
+// start, so that a path that cannot be used is told before a session is spent on it.
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
-  if (!settings.snapshotPath.empty() && !CheckOutputPath(settings.snapshotPath, reason)) {
+  if (!settings.snapshotPath.empty() && !CheckAtomicWritePath(settings.snapshotPath, reason)) {
     why = "FELDWERK_SNAPSHOT: cannot write " + trace::quoted(settings.snapshotPath) + ": " + reason;
     return false;
   }
@@ -227,8 +228,8 @@ void writeSnapshotIfAsked() {
   if (s.screen == nullptr || s.settings.snapshotPath.empty()) return;
   std::string why;
   if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
-    std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n", s.settings.snapshotPath.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n",
+                 trace::quoted(s.settings.snapshotPath).c_str(), why.c_str());
 }
 
 }  // namespace display

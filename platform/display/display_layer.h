@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
@@ -51,14 +52,17 @@ void writeSnapshotIfAsked();
 
 }  // namespace display
 
-// Writes fb as an 8-bit palette PNG at its own size, every pixel in the colour the screen
-// shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours (two for a
-// two-colour mode). Only a regular file is written: a symbolic link at path is followed
-// (the file it leads to is replaced, the link kept), and a device, FIFO, socket or folder
-// there is refused (CheckOutputPath). Writes through a new temporary file beside that
-// file, synced to the disk and renamed into place, so a failed write leaves neither a half
-// file nor a damaged earlier snapshot; the temporary is removed on failure. Returns false
-// with a reason on failure.
+// Encodes fb as an 8-bit palette PNG at its own size into png, every pixel in the colour
+// the screen shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours
+// (two for a two-colour mode). False with a reason for a screen without pixels or when
+// libpng fails. Not in the web build, which has no PNG library.
+bool EncodeSnapshotPng(const Framebuffer& fb, std::vector<std::uint8_t>& png, std::string& why);
+
+// EncodeSnapshotPng, then WriteFileAtomically (platform/output/atomic_write.h): only a
+// regular file is written, a link at path is followed only where the system would follow
+// it (the file it leads to replaced, the link kept), a device, FIFO, socket or folder
+// there is refused, and a failed write leaves neither a half file nor a damaged earlier
+// snapshot. Returns false with a reason on failure.
 bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
 
 }  // namespace feldwerk

@@ -1,5 +1,6 @@
 // The end of the program: the end handler a host may replace, and the default one, the
-// only place in the library that ends the process.
+// only place in the library that ends the process. An end inside the handler goes to the
+// default, so a handler that calls into the library cannot recurse.
 //
 // Relies on the display core for the snapshot and on the trace writer.
 #include <cstdio>
@@ -14,6 +15,15 @@ namespace feldwerk {
 namespace {
 
 EndHandler gHandler = nullptr;  // nullptr: the default
+bool gInHandler = false;        // the program's handler is running
+
+// Marks the handler as running for as long as it runs, whether it returns or throws.
+struct HandlerRunning {
+  HandlerRunning() { gInHandler = true; }
+  ~HandlerRunning() { gInHandler = false; }
+  HandlerRunning(const HandlerRunning&) = delete;
+  HandlerRunning& operator=(const HandlerRunning&) = delete;
+};
 
 int exitCode(EndReason reason) {
   switch (reason) {
@@ -39,7 +49,12 @@ EndHandler SetEndHandler(EndHandler handler) {
 
 void EndProgram(EndReason reason, std::string_view message) {
   const ProgramEnd end{reason, exitCode(reason), message};
-  if (gHandler != nullptr) gHandler(end);
+  // An end while the handler runs (it called into the library, which ended again) would
+  // call the handler again and again until the stack ran out: the default takes it.
+  if (gHandler != nullptr && !gInHandler) {
+    const HandlerRunning running;
+    gHandler(end);
+  }
   // A handler that returns: the call that ended cannot go on, so the default ends it.
   DefaultEndHandler(end);
 }

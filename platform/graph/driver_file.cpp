@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include <feldwerk/graph.h>
@@ -233,30 +231,30 @@ std::int16_t ParseDriverFile(std::span<const std::uint8_t> bytes, DriverFile& fi
   return graphOk;
 }
 
-std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::string& why) {
+std::int16_t ParseDriverData(const graph::DataFile& data, DriverFile& file, std::string& why) {
   file = DriverFile{};
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    why = "driver file " + path + " not found";
-    return graphDriverNotFound;
+  switch (data.status) {
+    case graph::DataFileStatus::found:
+      break;
+    case graph::DataFileStatus::missing:
+    case graph::DataFileStatus::unusable:
+      why = "driver file " + data.why;
+      return graphDriverNotFound;
+    case graph::DataFileStatus::tooLarge:
+      why = "driver file " + data.where + " is invalid: the file is larger than 16 KiB";
+      return graphDriverInvalid;
+    case graph::DataFileStatus::noMemory:
+      why = "no memory for driver file " + data.where;
+      return graphNoDriverMemory;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "driver file " + path + " cannot be read";
-    return graphDriverNotFound;
-  }
-  // One byte more than allowed tells an oversized file apart.
-  std::vector<std::uint8_t> bytes(kDriverFileMaxBytes + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) {
-    why = "driver file " + path + " cannot be read";
-    return graphDriverNotFound;
-  }
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
   std::string detail;
-  const std::int16_t code = ParseDriverFile(bytes, file, detail);
-  if (code != graphOk) why = "driver file " + path + " is invalid: " + detail;
+  const std::int16_t code = ParseDriverFile(data.bytes(), file, detail);
+  if (code != graphOk) why = "driver file " + data.where + " is invalid: " + detail;
   return code;
+}
+
+std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::string& why) {
+  return ParseDriverData(graph::ReadDataFileAt(path, kDriverFileMaxBytes), file, why);
 }
 
 }  // namespace feldwerk

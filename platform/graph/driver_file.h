@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/graph/data_files.h"
+
 namespace feldwerk {
 
 struct DriverMode {
@@ -63,8 +65,11 @@ inline constexpr std::size_t kDriverMaxModes = 32;
 // is then empty.
 std::int16_t ParseDriverFile(std::span<const std::uint8_t> bytes, DriverFile& file,
                              std::string& why);
-// Returns graphOk, graphDriverNotFound (no such file, or it cannot be read) or
-// graphDriverInvalid (malformed), with why.
+// The driver file as reading it gave (data_files.h). Returns graphOk, or with why naming the
+// file: graphDriverNotFound (missing, no regular file, or it cannot be read),
+// graphDriverInvalid (larger than 16 KiB, or malformed) or graphNoDriverMemory.
+std::int16_t ParseDriverData(const graph::DataFile& data, DriverFile& file, std::string& why);
+// The same for the file at path.
 std::int16_t LoadDriverFile(const std::string& path, DriverFile& file, std::string& why);
 
 }  // namespace feldwerk

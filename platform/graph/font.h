@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/graph/data_files.h"
+
 namespace feldwerk::font {
 
 // Glyph c, row r (top to bottom), bit 7 the leftmost pixel.
@@ -62,9 +64,12 @@ struct StrokeFont {
 // and nothing after the points. Anything else is malformed.
 constexpr std::size_t kStrokeFileMaxBytes = 18 + 6 * 256 + 3 * 65535;
 
-// Loads a stroked font. Returns graphOk, or graphFontNotFound (file not found or
-// unreadable), graphNoFontMemory or graphFontInvalid (the file is malformed); on failure
-// font is left as it was.
+// A stroked font as reading its file gave (data_files.h). Returns graphOk, or
+// graphFontNotFound (missing, no regular file, or unreadable), graphNoFontMemory or
+// graphFontInvalid (larger than kStrokeFileMaxBytes, or malformed); on failure font is left
+// as it was.
+std::int16_t ParseStrokeFontData(const graph::DataFile& data, StrokeFont& font);
+// The same for the file at path.
 std::int16_t LoadStrokeFont(const std::string& path, StrokeFont& font);
 // The same for a file already in memory.
 std::int16_t ParseStrokeFont(std::span<const std::uint8_t> bytes, StrokeFont& font);

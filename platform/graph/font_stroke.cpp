@@ -10,7 +10,6 @@
 // 1/256 pixel), rounding to nearest, and hands each stroke segment to a LineSink; it does
 // no clipping of its own, that is the sink's business.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -107,25 +106,23 @@ std::int16_t ParseStrokeFont(std::span<const std::uint8_t> bytes, StrokeFont& fo
   }
 }
 
-std::int16_t LoadStrokeFont(const std::string& path, StrokeFont& font) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return graphFontNotFound;
-  // Read one byte more than the largest valid file, so an oversized one is refused
-  // without being read whole.
-  std::vector<std::uint8_t> bytes;
-  std::int16_t result = graphOk;
-  try {
-    bytes.resize(kStrokeFileMaxBytes + 1);
-    const std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file);
-    if (std::ferror(file)) result = graphFontNotFound;  // unreadable, such as a folder
-    bytes.resize(n);
-  } catch (const std::bad_alloc&) {
-    result = graphNoFontMemory;
+std::int16_t ParseStrokeFontData(const graph::DataFile& data, StrokeFont& font) {
+  switch (data.status) {
+    case graph::DataFileStatus::found:
+      return ParseStrokeFont(data.bytes(), font);
+    case graph::DataFileStatus::missing:
+    case graph::DataFileStatus::unusable:
+      return graphFontNotFound;
+    case graph::DataFileStatus::tooLarge:
+      return graphFontInvalid;
+    case graph::DataFileStatus::noMemory:
+      break;
   }
-  std::fclose(file);
-  if (result != graphOk) return result;
-  if (bytes.size() > kStrokeFileMaxBytes) return graphFontInvalid;
-  return ParseStrokeFont(bytes, font);
+  return graphNoFontMemory;
+}
+
+std::int16_t LoadStrokeFont(const std::string& path, StrokeFont& font) {
+  return ParseStrokeFontData(graph::ReadDataFileAt(path, kStrokeFileMaxBytes), font);
 }
 
 int StrokeTextWidth(const StrokeFont& font, int size, std::string_view text) {

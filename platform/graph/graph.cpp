@@ -131,13 +131,10 @@ std::int16_t findDriverMode(std::int16_t& driver, std::int16_t& mode, const std:
     return graphDriverNumberInvalid;
   }
   const std::string fileName = std::string(name) + ".DRV";
-  std::string file, folders;
+  const graph::DataFile data = graph::ReadDataFile(path, fileName, kDriverFileMaxBytes);
+  const std::string& file = data.where;
   DriverFile drv;
-  if (!graph::FindDataFile(path, fileName, file, folders)) {
-    why = "driver file " + fileName + " not found in " + folders;
-    return graphDriverNotFound;
-  }
-  if (const std::int16_t code = LoadDriverFile(file, drv, why); code != graphOk) return code;
+  if (const std::int16_t code = ParseDriverData(data, drv, why); code != graphOk) return code;
   if (drv.name != name) {
     why = "driver file " + file + " is invalid: it describes the " + drv.name + " driver";
     return graphDriverInvalid;

@@ -57,16 +57,15 @@ std::int16_t clampToInt16(int v) {
 // Loads stroked font number n unless it is loaded; returns 0 or the font's error code.
 std::int16_t loadFont(graph::State& s, int n) {
   if (s.fonts[n]) return graphOk;
-  std::string path, folders;
-  if (!graph::FindDataFile(s.path, kFontFiles[n], path, folders)) {
-    graph::fail(graphFontNotFound,
-                "font file " + std::string(kFontFiles[n]) + " not found in " + folders);
-    return graphFontNotFound;
-  }
   std::int16_t code;
+  std::string where = kFontFiles[n], why;
   try {
+    const graph::DataFile data =
+        graph::ReadDataFile(s.path, kFontFiles[n], font::kStrokeFileMaxBytes);
+    where = data.where;
+    why = data.why;
     auto f = std::make_unique<font::StrokeFont>();
-    code = font::LoadStrokeFont(path, *f);
+    code = font::ParseStrokeFontData(data, *f);
     if (code == graphOk) s.fonts[n] = std::move(f);
   } catch (const std::bad_alloc&) {
     code = graphNoFontMemory;
@@ -74,15 +73,15 @@ std::int16_t loadFont(graph::State& s, int n) {
   switch (code) {
     case graphOk:
       break;
-    case graphFontNotFound:  // gone between the search and the reading
-      graph::fail(code, "font file " + path + " not found");
+    case graphFontNotFound:  // missing, or no file that can be read
+      graph::fail(code, "font file " + why);
       break;
     case graphNoFontMemory:
-      graph::fail(code, "no memory for font file " + path);
+      graph::fail(code, "no memory for font file " + where);
       break;
     default:
       code = graphFontInvalid;
-      graph::fail(code, "font file " + path + " is invalid");
+      graph::fail(code, "font file " + where + " is invalid");
   }
   return code;
 }

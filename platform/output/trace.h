@@ -10,13 +10,13 @@
 // (a single one is plain "KeyWaiting -> false"); it is written before the next line and
 // when the trace ends.
 //
-// The file is line buffered, so a program that crashes leaves every line but a pending
-// KeyWaiting count. close() runs at exit (registered by openFile) and from the default end
-// handler (end.h). A write that fails (a full disk), or a file removed while it is
-// written (found when the trace closes), is reported once on standard error, naming the
-// file and the reason: "feldwerk: trace \"t.txt\": a line could not be written, the trace
-// ends before it: No space left on device". The trace then ends (on() turns false); the
-// program goes on.
+// Every line is in the file as soon as it ends, so a program that crashes leaves every line
+// but a pending KeyWaiting count. close() runs at exit (registered by openFile) and from
+// the default end handler (end.h). A write that fails (a full disk, the file size limit),
+// or a file removed while it is written (found when the trace closes), is reported once on
+// standard error, naming the file and the reason: "feldwerk: trace \"t.txt\": a line could
+// not be written, the trace ends before it: No space left on device". The trace then ends
+// (on() turns false) on its last whole line; the program goes on.
 //
 // When no trace is asked for, on() is false and callers skip building the line; a Line
 // built anyway does nothing.
@@ -29,10 +29,12 @@
 
 namespace feldwerk::trace {
 
-// Starts a trace into path (replacing a trace already open); false, with the system's
-// reason in why, when the file cannot be written. Never waits: a FIFO without a reader
-// fails at once. Whether path may be written at all (no device, FIFO, ...) is for the
-// caller to check first (CheckOutputPath, as display::configure does).
+// Starts a trace into path (replacing a trace already open); false, with the reason in why,
+// when the file cannot be written. A link at path is followed only where output_path.h
+// allows, and the file is opened in the folder found, never through a link planted at its
+// name meanwhile. Never waits: a FIFO without a reader fails at once. Whether path may be
+// written at all (no device, FIFO, ...) is for the caller to check first (CheckOutputPath,
+// as display::configure does).
 bool openFile(const std::string& path, std::string& why);
 void close();  // writes a pending KeyWaiting line, closes the file; harmless when off
 inline bool gOn = false;

@@ -1,9 +1,8 @@
 // The output files on Windows (windows_files.h): the reserved device names, the checks on
 // GetFileAttributesW, the atomic replacement on CreateFileW, FlushFileBuffers and
-// MoveFileExW, and the trace's file on CreateFileW handed to stdio through
-// _open_osfhandle. Built only for Windows.
-#ifdef _WIN32
-
+// MoveFileExW, and the trace's file on CreateFileW handed to the C runtime through
+// _open_osfhandle. Built only for Windows, in place of output_path.cpp and
+// atomic_write.cpp.
 #include "platform/output/windows_files.h"
 
 #include <fcntl.h>
@@ -12,13 +11,29 @@
 
 #include <algorithm>
 #include <array>
-#include <cwctype>
+#include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "platform/output/atomic_write.h"
+#include "platform/output/output_path.h"
 #include "platform/output/trace.h"
 
-namespace feldwerk::windows_files {
+namespace feldwerk {
+namespace windows_files {
 namespace {
+
+// The temporary beside a file: "<path>.<pid>.part", or with "-<attempt>" before ".part"
+// where an earlier run with the same process id left one.
+constexpr int kLastAttempt = 99;
+
+std::string temporaryPath(const std::string& path, int attempt) {
+  return path + "." + std::to_string(GetCurrentProcessId()) +
+         (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+}
+
+// The longest path the calls take, in UTF-16 units without the end.
+constexpr std::size_t kMaxPathUnits = MAX_PATH - 1;
 
 bool isSeparator(char c) {
   return c == '/' || c == '\\';
@@ -54,6 +69,11 @@ bool checkTarget(const std::string& path, std::wstring& wide, std::string& why) 
     why = "the path is not valid UTF-8";
     return false;
   }
+  if (wide.size() > kMaxPathUnits) {
+    why = "the path is longer than the system takes (" + std::to_string(kMaxPathUnits) +
+          " characters)";
+    return false;
+  }
   if (path.empty() || isSeparator(path.back())) {
     why = "it is a directory, not a regular file";
     return false;
@@ -83,7 +103,7 @@ bool checkTarget(const std::string& path, std::wstring& wide, std::string& why) 
     why = SystemMessage(error);
     return false;
   }
-  const std::string folder = FolderOf(path);
+  const std::string folder = feldwerk::FolderOf(path);
   std::wstring wideFolder;
   Widen(folder, wideFolder);
   const DWORD folderAttributes = attributesOf(wideFolder);
@@ -175,10 +195,39 @@ bool IsDeviceName(const std::string& path) {
          number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
+int OpenForTrace(const std::string& path, std::string& why) {
+  std::wstring wide;
+  if (!checkTarget(path, wide, why)) return -1;
+  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    why = SystemMessage(GetLastError());
+    return -1;
+  }
+  // A name may have become a device since it was checked; only a file on a disk is kept.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    why = "it is a device, not a regular file";
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(file);
+    why = "the file cannot be handed to the C runtime";
+  }
+  return fd;
+}
+
+}  // namespace windows_files
+
+using windows_files::checkTarget;
+using windows_files::SystemMessage;
+using windows_files::Widen;
+
 std::string FolderOf(const std::string& path) {
   std::size_t end = std::string::npos;
   for (std::size_t i = 0; i < path.size(); ++i)
-    if (isSeparator(path[i])) end = i;
+    if (path[i] == '/' || path[i] == '\\') end = i;
   if (end == std::string::npos) {
     // "C:name" lies in the drive's current folder.
     if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
@@ -194,19 +243,32 @@ bool CheckOutputPath(const std::string& path, std::string& why) {
   return checkTarget(path, wide, why);
 }
 
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
-                        std::string& why) {
+bool CheckAtomicWritePath(const std::string& path, std::string& why) {
+  if (!CheckOutputPath(path, why)) return false;
+  std::wstring longest;
+  Widen(windows_files::temporaryPath(path, windows_files::kLastAttempt), longest);
+  if (longest.size() > windows_files::kMaxPathUnits) {
+    why = "its temporary file " + trace::quoted(windows_files::temporaryPath(path, 0)) +
+          " cannot be made: its path would be longer than the system takes (" +
+          std::to_string(windows_files::kMaxPathUnits) + " characters)";
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         std::string& why) {
   std::wstring target;
-  if (!checkTarget(path, target, why)) return false;
+  if (!CheckAtomicWritePath(path, why) || !checkTarget(path, target, why)) return false;
   std::string temporary;
   std::wstring wideTemporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
-  // A file of the first name may be left by an earlier run with the same process id.
-  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    temporary = path + "." + std::to_string(GetCurrentProcessId()) +
-                (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+  for (int attempt = 0; attempt <= windows_files::kLastAttempt && file == INVALID_HANDLE_VALUE;
+       ++attempt) {
+    temporary = windows_files::temporaryPath(path, attempt);
     Widen(temporary, wideTemporary);
+    // CREATE_NEW: never an existing file, nor through a link planted at the name.
     file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -220,7 +282,7 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
     return false;
   }
   std::string failure;
-  if (!writeAll(file, bytes, error)) {
+  if (!windows_files::writeAll(file, bytes, error)) {
     failure = "cannot write " + shown + ": " + SystemMessage(error);
   } else if (!FlushFileBuffers(file)) {
     failure = "cannot write " + shown + " to the disk: " + SystemMessage(GetLastError());
@@ -229,7 +291,7 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
   // What is at the name may have changed while the file was written.
   std::string changed;
   if (failure.empty() && !checkTarget(path, target, changed))
-    failure = trace::quoted(path) + " can no longer be replaced: " + changed;
+    failure = trace::quoted(path) + " is no longer a regular file: " + changed;
   if (failure.empty() && !MoveFileExW(wideTemporary.c_str(), target.c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     failure = "cannot rename " + shown + " to " + trace::quoted(path) + ": " +
@@ -242,35 +304,4 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
   return true;
 }
 
-std::FILE* OpenForTrace(const std::string& path, std::string& why) {
-  std::wstring wide;
-  if (!checkTarget(path, wide, why)) return nullptr;
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    why = SystemMessage(GetLastError());
-    return nullptr;
-  }
-  // A name may have become a device since it was checked; only a file on a disk is kept.
-  if (GetFileType(file) != FILE_TYPE_DISK) {
-    CloseHandle(file);
-    why = "it is a device, not a regular file";
-    return nullptr;
-  }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(file);
-    why = "the file cannot be handed to the C library";
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(fd, "wb");
-  if (stream == nullptr) {
-    why = "the file cannot be handed to the C library";
-    _close(fd);  // closes the handle with it
-  }
-  return stream;
-}
-
-}  // namespace feldwerk::windows_files
-
-#endif
+}  // namespace feldwerk

@@ -1,5 +1,9 @@
-// The output files on Windows: the checks and writes that output_path.cpp, the snapshot
-// and the trace make with POSIX calls elsewhere, on the Windows API's wide-character calls.
+// The output files on Windows: what output_path.cpp, atomic_write.cpp and the trace do with
+// POSIX calls elsewhere, on the Windows API's wide-character calls. windows_files.cpp
+// implements CheckOutputPath and FolderOf (output_path.h) and CheckAtomicWritePath and
+// WriteFileAtomically (atomic_write.h) on Windows, where output_path.cpp and
+// atomic_write.cpp are not built; the rest of output_path.h (the walk along links with an
+// open folder) has no Windows form.
 //
 // Paths and messages are UTF-8, as everywhere in feldwerk; each call converts a path to
 // UTF-16 (MultiByteToWideChar, refusing bytes that are not UTF-8) and the system's
@@ -19,13 +23,12 @@
 // to. Whether a folder may be written is known only when the file is created: the check
 // at start finds a missing folder, a file where the folder should be, a device, a folder
 // or a read-only file at the name, and the write reports an access the system denies.
+// Paths are held to MAX_PATH (260 UTF-16 units with the end), as for a program that has
+// not declared itself aware of longer ones.
 #pragma once
 
 #ifdef _WIN32
 
-#include <cstdint>
-#include <cstdio>
-#include <span>
 #include <string>
 
 namespace feldwerk::windows_files {
@@ -42,28 +45,11 @@ std::string SystemMessage(unsigned long error);
 // the device namespace).
 bool IsDeviceName(const std::string& path);
 
-// The folder a path lies in ("." for a bare name); both separators count.
-std::string FolderOf(const std::string& path);
-
-// Whether a regular file may be written at path, as described above. False with a reason:
-// "it is a device, not a regular file", "it is a directory, not a regular file", "the
-// folder \"x\" does not exist", "\"x\" is not a folder", "the file is read-only".
-// Creates nothing.
-bool CheckOutputPath(const std::string& path, std::string& why);
-
-// Replaces the file at path with bytes: a new temporary "<path>.<pid>.part" beside it
-// (never an existing file), written, flushed to the disk (FlushFileBuffers) and moved
-// over the target in one step (MoveFileExW, replacing, write-through). On failure the
-// temporary is removed, an earlier file stays as it was, and why names the file and the
-// system's reason.
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
-                        std::string& why);
-
-// Creates or empties the file at path for the trace and returns it as a binary stdio
-// stream (the lines end in \n, as on every system); nullptr with the reason when it
-// cannot be opened, or when what opened is no file on a disk. While open, the file may be
-// read by others but not removed or renamed.
-std::FILE* OpenForTrace(const std::string& path, std::string& why);
+// Creates or empties the file at path for the trace, after CheckOutputPath's checks, and
+// returns it as a C runtime descriptor in binary mode (the lines end in \n, as on every
+// system); -1 with the reason when it cannot be opened, or when what opened is no file on
+// a disk. While open, the file may be read by others but not removed or renamed.
+int OpenForTrace(const std::string& path, std::string& why);
 
 }  // namespace feldwerk::windows_files
 

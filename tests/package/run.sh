@@ -5,6 +5,8 @@
 #     build without a test target), and through pkg-config with plain g++; none sets the
 #     language standard itself
 #   - a build without the window display, which needs no SDL2 and whose consumer links none
+#   - every such program started from / with no FELDWERK_DATA: its driver and font files
+#     are the built-in copy that linking feldwerk::feldwerk (or pkg-config feldwerk) brings
 #   - the installed demo program started from another folder
 # Usage: tests/package/run.sh BUILD (a configured and built default preset folder)
 set -euo pipefail
@@ -20,12 +22,11 @@ fail() {
   echo "package: $*" >&2
   exit 1
 }
-# Runs a program headless from the folder elsewhere/, with the data folder given; it must
-# end with 0 after leaving the field with Enter.
+# Runs a program headless from /, with no data folder set, so that no folder of the search
+# holds the driver file; it must end with 0 after leaving the field with Enter.
 run_headless() {
-  local program=$1 data=$2
-  (cd "$out/elsewhere" &&
-    FELDWERK_DISPLAY=headless FELDWERK_DATA="$data" FELDWERK_KEYS='42{enter}x' "$program") ||
+  local program=$1
+  (cd / && env -u FELDWERK_DATA FELDWERK_DISPLAY=headless FELDWERK_KEYS='42{enter}x' "$program") ||
     fail "$program ended with $?"
 }
 
@@ -51,7 +52,7 @@ cmake -S tests/package/probe -B "$out/probe" -DCMAKE_PREFIX_PATH="$prefix" -DEXP
 echo "package: the example through find_package" >&2
 cmake -S examples/hello -B "$out/hello" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
 cmake --build "$out/hello" -j "$jobs" >/dev/null
-run_headless "$root/$out/hello/hello" "$prefix/share/feldwerk"
+run_headless "$root/$out/hello/hello"
 
 echo "package: the example through add_subdirectory" >&2
 cmake -S examples/hello -B "$out/hello-sub" -DFELDWERK_SOURCE_DIR="$root" >/dev/null
@@ -59,13 +60,13 @@ cmake --build "$out/hello-sub" -j "$jobs" >/dev/null
 if cmake --build "$out/hello-sub" --target help | grep -Eq '_(test|bench|fuzz)\b|feldwerk-demo'; then
   fail "the host build has targets of feldwerk's own tests, benchmarks or demo"
 fi
-run_headless "$root/$out/hello-sub/hello" "$root/$out/hello-sub/feldwerk/run"
+run_headless "$root/$out/hello-sub/hello"
 
 echo "package: the example through pkg-config" >&2
 # shellcheck disable=SC2046 # the flags are words
 g++ examples/hello/hello.cpp -o "$out/hello-pc" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs feldwerk)
-run_headless "$root/$out/hello-pc" "$prefix/share/feldwerk"
+run_headless "$root/$out/hello-pc"
 
 echo "package: the installed demo program from another folder" >&2
 (cd "$out/elsewhere" &&
@@ -87,7 +88,7 @@ cmake -S examples/hello -B "$out/hello-nowindow" -DCMAKE_PREFIX_PATH="$root/$now
   -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON --no-warn-unused-cli >/dev/null
 cmake --build "$out/hello-nowindow" -j "$jobs" >/dev/null
 if ldd "$out/hello-nowindow/hello" | grep -q SDL2; then fail "the headless consumer links SDL2"; fi
-run_headless "$root/$out/hello-nowindow/hello" "$root/$nowindow/install/share/feldwerk"
+run_headless "$root/$out/hello-nowindow/hello"
 (cd "$out/elsewhere" && FELDWERK_DATA="$root/$nowindow/run" \
   FELDWERK_KEYS='{esc}{esc}{esc}{esc}{esc}{esc}x' "$root/$nowindow/run/feldwerk-demo") ||
   fail "the demo without the window ended with $?"

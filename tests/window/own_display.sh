@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The example of a host's own display (examples/own-display), built against an installation
-# of BUILD-DIR and run on a virtual X server of its own with typed keys:
+# of BUILD-DIR and run from / with no FELDWERK_DATA on a virtual X server of its own with
+# typed keys:
 #   - its window appears, as large as its frame around the screen at 3/2 size,
 #   - the typed name and age reach the fields (the trace shows the field's answer), and
 #     the host prints the answer: "Ada is 36", then "Jörg is 41" typed with its umlaut,
@@ -38,7 +39,8 @@ cmake --build "$work/example" -j 6 >/dev/null
 
 trap window_stop EXIT
 window_start_x "$work"
-(cd "$work" && exec env FELDWERK_DATA="$work/install/share/feldwerk" \
+# From /, with no data folder set: its driver and font files are the built-in copy.
+(cd / && exec env -u FELDWERK_DATA \
   FELDWERK_TRACE="$work/trace.txt" FELDWERK_SNAPSHOT="$work/snapshot.png" \
   "$work/example/own-display") >"$work/stdout" 2>"$work/stderr" &
 WINDOW_DEMO_PID=$!

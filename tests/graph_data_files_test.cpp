@@ -1,0 +1,188 @@
+// Reading driver and font files: an entry of a file's name that is no regular file (a FIFO,
+// a folder, a device behind a link, a loop of links) is named for what it is, keeps the
+// code of a file that is not there (-3, -8), never makes a start hang, and decides the
+// search as a file would (it is not passed over for the next folder).
+//
+// Each start runs in a child process that the test kills when it does not come back, so
+// a load that hangs fails the test instead of stopping the run.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <feldwerk/display.h>
+#include <feldwerk/graph.h>
+#include <feldwerk/settings.h>
+
+#include "tests/graph_fixture.h"
+
+namespace feldwerk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs body in a child process and hands back the text it returned, or "<hung>" when the
+// child has not finished within the time given (it is killed then).
+std::string inChild(const std::function<std::string()>& body, int seconds) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "<no pipe>";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const std::string text = body();
+    ssize_t ignored = write(pipeFds[1], text.data(), text.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string text;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) done = true;
+    if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (!done) kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return done ? text : "<hung>";
+}
+
+// "CODE TEXT" of the start, and of font 1 after it when font is true.
+std::string startAndReport(const std::string& path, bool font) {
+  std::int16_t driver = driverVga, mode = 2;
+  InitGraph(driver, mode, path);
+  if (font && driver == driverVga) {
+    SetTextStyle(fontTriplex, 0, 1);
+    const std::int16_t code = GraphResult();
+    return std::to_string(code) + " " + std::string(GraphFailureText());
+  }
+  return std::to_string(driver) + " " + std::string(GraphFailureText());
+}
+
+enum class Entry { fifo, folder, linkToDevZero, linkLoop };
+
+void makeEntry(Entry entry, const fs::path& at) {
+  switch (entry) {
+    case Entry::fifo:
+      ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+      break;
+    case Entry::folder:
+      fs::create_directory(at);
+      break;
+    case Entry::linkToDevZero:
+      fs::create_symlink("/dev/zero", at);
+      break;
+    case Entry::linkLoop:
+      fs::create_symlink(at.filename().string() + ".other", at);
+      fs::create_symlink(at.filename(), at.string() + ".other");
+      break;
+  }
+}
+
+struct NotAFile {
+  const char* name;
+  Entry entry;
+  const char* file;  // EGAVGA.DRV or TRIP.FNT
+  const char* says;  // after 'driver file "DIR/FILE" ' or 'font file "DIR/FILE" '
+  friend void PrintTo(const NotAFile& c, std::ostream* os) { *os << c.name; }
+};
+
+class EntryThatIsNoFile : public GraphLibrary, public testing::WithParamInterface<NotAFile> {};
+
+TEST_P(EntryThatIsNoFile, IsNamedForWhatItIsAndKeepsTheCodeOfAMissingFile) {
+  const NotAFile& c = GetParam();
+  const bool font = std::string(c.file) == "TRIP.FNT";
+  const std::string dir = scratch(font ? std::initializer_list<const char*>{"EGAVGA.DRV"}
+                                       : std::initializer_list<const char*>{});
+  makeEntry(c.entry, fs::path(dir) / c.file);
+  const std::string report = inChild([&] { return startAndReport(dir, font); }, 10);
+  const std::string expected =
+      std::string(font ? "-8 font file \"" : "-3 driver file \"") + dir + "/" + c.file + "\" " +
+      c.says;
+  EXPECT_EQ(report, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, EntryThatIsNoFile,
+    testing::Values(
+        NotAFile{"DriverFifo", Entry::fifo, "EGAVGA.DRV",
+                 "is a FIFO (named pipe), not a regular file"},
+        NotAFile{"DriverFolder", Entry::folder, "EGAVGA.DRV", "is a folder, not a regular file"},
+        NotAFile{"DriverLinkToDevZero", Entry::linkToDevZero, "EGAVGA.DRV",
+                 "is a character device, not a regular file"},
+        NotAFile{"DriverLinkLoop", Entry::linkLoop, "EGAVGA.DRV", "is a loop of symbolic links"},
+        NotAFile{"FontFifo", Entry::fifo, "TRIP.FNT", "is a FIFO (named pipe), not a regular file"},
+        NotAFile{"FontFolder", Entry::folder, "TRIP.FNT", "is a folder, not a regular file"},
+        NotAFile{"FontLinkToDevZero", Entry::linkToDevZero, "TRIP.FNT",
+                 "is a character device, not a regular file"},
+        NotAFile{"FontLinkLoop", Entry::linkLoop, "TRIP.FNT", "is a loop of symbolic links"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first folder holding the name decides: a FIFO in the current directory is not passed
+// over for the good file in FELDWERK_DATA.
+TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
+  const std::string dir = scratch({});
+  makeEntry(Entry::fifo, fs::path(dir) / "EGAVGA.DRV");
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DisplaySettings s;
+  s.display = &kHeadlessDisplay;
+  s.dataPath = FELDWERK_RUN_DIR;
+  std::string why;
+  ASSERT_TRUE(display::configure(s, why)) << why;
+  EXPECT_EQ(inChild([] { return startAndReport("", false); }, 10),
+            "-3 driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file");
+}
+
+// A script swaps the driver file and a FIFO under its name while the library starts again
+// and again: every start either reads the file or names the FIFO, and none hangs.
+TEST_F(GraphLibrary, AFifoSwappedInForTheDriverFileNeverMakesAStartHang) {
+  const std::string dir = scratch({"EGAVGA.DRV"});
+  const std::string report = inChild(
+      [&] {
+        const fs::path file = fs::path(dir) / "EGAVGA.DRV", master = fs::path(dir) / "master";
+        const fs::path fifo = fs::path(dir) / "fifo", copy = fs::path(dir) / "copy";
+        fs::copy_file(file, master);
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+          while (!stop) {
+            mkfifo(fifo.c_str(), 0600);
+            rename(fifo.c_str(), file.c_str());
+            link(master.c_str(), copy.c_str());
+            rename(copy.c_str(), file.c_str());
+          }
+        });
+        std::string outcome;
+        int read = 0, named = 0;
+        for (int i = 0; i < 300 && outcome.empty(); ++i) {
+          const std::string r = startAndReport(dir, false);
+          if (r == "9 ")
+            ++read;
+          else if (r.find("is a FIFO") != std::string::npos)
+            ++named;
+          else
+            outcome = "unexpected: " + r;
+        }
+        stop = true;
+        swapper.join();
+        return outcome.empty() ? "ok, " + std::to_string(read + named) + " starts" : outcome;
+      },
+      30);
+  EXPECT_EQ(report, "ok, 300 starts");
+}
+
+}  // namespace
+}  // namespace feldwerk
