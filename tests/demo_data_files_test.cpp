@@ -18,18 +18,6 @@ namespace fs = std::filesystem;
 
 const char* const kEveryFieldLeft = "{esc}{esc}{esc}{esc}{esc}{esc}x";
 
-#ifdef _WIN32
-// A path as the messages quote it: in double quotes, each backslash doubled.
-std::string quoted(const fs::path& path) {
-  std::string text = "\"";
-  for (char c : path.string()) {
-    if (c == '\\') text += '\\';
-    text += c;
-  }
-  return text + "\"";
-}
-#endif
-
 // A scratch folder with an empty working folder, and a program in bin/ as an installation
 // lays it out, its data in share/feldwerk/ only where asked.
 class DataFiles : public ::testing::Test {
@@ -78,9 +66,11 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   EXPECT_EQ(r.exitCode, 1);
 #ifdef _WIN32
   // A Windows program looks in its own folder too.
-  EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", " + quoted(root_ / "empty") + ", " +
-                          quoted(root_ / "bin") + ", " + quoted(root_ / "share" / "feldwerk")),
-            std::string::npos)
+  EXPECT_NE(
+      r.errors.find("\"EGAVGA.DRV\" not found in \".\", " + Quoted((root_ / "empty").string()) +
+                    ", " + Quoted((root_ / "bin").string()) + ", " +
+                    Quoted((root_ / "share" / "feldwerk").string())),
+      std::string::npos)
       << r.errors;
 #else
   EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", \"" + (root_ / "empty").string() +

@@ -94,6 +94,17 @@ struct ProgramRun {
   }
 };
 
+// A path as the program's messages quote it: in double quotes, with a backslash before
+// each backslash and quote (Windows' paths are full of backslashes).
+inline std::string Quoted(const std::string& path) {
+  std::string text = "\"";
+  for (char c : path) {
+    if (c == '\\' || c == '"') text += '\\';
+    text += c;
+  }
+  return text + "\"";
+}
+
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;

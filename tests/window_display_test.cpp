@@ -140,6 +140,10 @@ std::vector<std::int16_t> typeAndTake(const std::string& xdotoolArguments, std::
 // Availability: runs anywhere, needs no X server.
 
 TEST(WindowAvailability, CountsOnlyAReachableVisibleWindowSystem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows program always has its desktop: the window's video driver is "
+                  "Windows' own, and DISPLAY and WAYLAND_DISPLAY mean nothing there";
+#endif
   struct Case {
     const char* display;
     const char* wayland;

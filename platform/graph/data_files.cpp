@@ -121,6 +121,15 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
   data.where = trace::quoted(file);
+#ifdef _WIN32
+  // Windows opens no folder as a file (EACCES): it is named for what it is, as on POSIX.
+  struct stat info {};
+  if (fd < 0 && error == EACCES && ::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    data.status = DataFileStatus::unusable;
+    data.why = data.where + " is " + kindOf(info.st_mode) + ", not a regular file";
+    return true;
+  }
+#endif
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
     data.why =
