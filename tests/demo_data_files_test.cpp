@@ -81,6 +81,17 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
 }
 
 #ifdef _WIN32
+// Settings and paths are UTF-8 on Windows too: a folder of non-ASCII characters in
+// FELDWERK_DATA is found by its own name.
+TEST_F(DataFiles, AFeldwerkDataOfNonAsciiCharactersIsFoundOnWindows) {
+  const fs::path folder = root_ / L"D\u00e4ten \u20ac";
+  installData(folder);
+  const std::u8string utf8 = folder.u8string();
+  const ProgramRun r = run({{"FELDWERK_DATA", std::string(utf8.begin(), utf8.end())}});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);
+}
+
 // Where the zip puts them: beside the program, found from any working folder.
 TEST_F(DataFiles, FoundBesideTheProgramOnWindows) {
   installData(root_ / "bin");

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWholeSession = "{esc}{esc}{esc}{esc}{esc}{esc}x";
 
-int occurrences(const std::string& text, const std::string& part) {
+[[maybe_unused]] int occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;

@@ -90,7 +90,9 @@ TEST(OutputPathWindows, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
     std::string why;
     const bool usable = c.reason[0] == '\0';
     EXPECT_EQ(CheckAtomicWritePath(c.path, why), usable) << c.path << ": " << why;
-    if (!usable) EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+    if (!usable) {
+      EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+    }
     why.clear();
     EXPECT_EQ(CheckOutputPath(c.path, why), usable || c.forSnapshotOnly) << c.path << ": " << why;
   }

@@ -282,6 +282,16 @@ TEST_F(SnapshotTest, RefusesWindowsDevicesFoldersAndReadOnlyFiles) {
   SetFileAttributesW(readOnly.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Paths are UTF-8: the file gets the name's own characters, not their bytes in the ANSI
+// code page.
+TEST_F(SnapshotTest, APathIsUtf8OnWindowsToo) {
+  const std::string name = "Bildschirm \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x82\xac.png";  // äöü €
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), (dir_ / "").string() + name, why)) << why;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / L"Bildschirm \u00e4\u00f6\u00fc \u20ac.png"));
+  EXPECT_EQ(filesBesides(dir_, {}), 1);
+}
+
 // A target that another program holds open without sharing cannot be replaced: the write
 // is reported, the earlier file stays whole and no temporary is left.
 TEST_F(SnapshotTest, AReplacementWindowsRefusesLeavesTheEarlierSnapshotWhole) {

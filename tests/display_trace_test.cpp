@@ -132,7 +132,7 @@ TEST(TraceFile, ReportsAFileThatCannotBeOpened) {
   EXPECT_FALSE(trace::on());
 }
 
-int occurrences(const std::string& text, const std::string& part) {
+[[maybe_unused]] int occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;

@@ -38,6 +38,19 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
 
 }  // namespace
 
+namespace {
+
+// The path of a UTF-8 text (on Windows a std::string would be read in the ANSI code page).
+std::filesystem::path pathOf(const std::string& utf8) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+  return utf8;
+#endif
+}
+
+}  // namespace
+
 bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
                          DisplaySettings& settings, std::string& why) {
   auto get = [&](const char* name) -> std::string_view {
@@ -81,7 +94,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.tracePath = get("FELDWERK_TRACE");
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
-      !read.dataPath.empty() && !std::filesystem::is_directory(read.dataPath, error)) {
+      !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {
     why = "FELDWERK_DATA=" + trace::quoted(read.dataPath) + " is not a folder";
     return false;
   }

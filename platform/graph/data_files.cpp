@@ -115,16 +115,28 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
 // data filled in.
 bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) {
   int fd;
+#ifdef _WIN32
+  // The path is UTF-8; the C runtime's narrow calls would read it in the ANSI code page.
+  std::wstring wide;
+  if (!windows_files::Widen(file, wide)) {
+    data.where = trace::quoted(file);
+    data.status = DataFileStatus::unusable;
+    data.why = data.where + " is not a valid UTF-8 path";
+    return true;
+  }
+  fd = ::_wopen(wide.c_str(), kOpenFlags);
+#else
   do {
     fd = ::open(file.c_str(), kOpenFlags);
   } while (fd < 0 && errno == EINTR);
+#endif
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
   data.where = trace::quoted(file);
 #ifdef _WIN32
   // Windows opens no folder as a file (EACCES): it is named for what it is, as on POSIX.
-  struct stat info {};
-  if (fd < 0 && error == EACCES && ::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+  struct _stat64 info {};
+  if (fd < 0 && error == EACCES && ::_wstat64(wide.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
     data.status = DataFileStatus::unusable;
     data.why = data.where + " is " + kindOf(info.st_mode) + ", not a regular file";
     return true;

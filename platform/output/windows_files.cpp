@@ -28,8 +28,15 @@ namespace {
 constexpr int kLastAttempt = 99;
 
 std::string temporaryPath(const std::string& path, int attempt) {
-  return path + "." + std::to_string(GetCurrentProcessId()) +
-         (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+  std::string temporary = path;
+  temporary += '.';
+  temporary += std::to_string(GetCurrentProcessId());
+  if (attempt != 0) {
+    temporary += '-';
+    temporary += std::to_string(attempt);
+  }
+  temporary += ".part";
+  return temporary;
 }
 
 // The longest path the calls take, in UTF-16 units without the end.
