@@ -7,17 +7,20 @@
 // (preventDefault), so Tab, Backspace and Ctrl with a letter reach the program, except
 // F11 and F12, keys with Meta, modifiers and dead keys, and all keys while a text field of
 // the page has the focus or once the program has ended.
-// The picture: drawn when shown, unless one was drawn in this animation frame already;
-// then at the next frame, or sooner when the program waits (draw_now).
+// The picture: drawn at the animation frame after it was shown, once however often it
+// changed since the last one (a flood of keys repaints a field for each), which is the
+// frame that would have shown it had it been drawn at once; at once only when the screen
+// closes and when the program, busy with queued keys, gives the browser its turn.
 // The size: the canvas has the mode's own pixels; CSS scales it to the proportions of a
 // 4:3 monitor by the largest whole factor of the screen's device pixels that fits the
-// page (at least 1), with pixels left unsmoothed.
+// page, with pixels left unsmoothed; in a page narrower than the mode's own pixels by the
+// fraction that fits its width, smoothed.
 // The tone: a square wave through Web Audio, which browsers allow only after the page has
 // had a key or a click; until then it stays silent.
 // Status for the page (Module): waitingForKey once the program waits for a key with none
 // queued, until a key comes or it waits for time instead; firstFrameTime, the
 // performance.now() of the first picture drawn; toneSounding, the hertz of the square wave
-// that sounds (0: none).
+// that sounds (0: none); keysTaken, how many of the page's key events the program took.
 
 mergeInto(LibraryManager.library, {
   $feldwerkCanvas__postset: 'feldwerkCanvas.listen(); feldwerkCanvas.exitAfterMain();',
@@ -29,8 +32,8 @@ mergeInto(LibraryManager.library, {
     context: null,
     image: null,
     shown: null,  // {pointer, width, height}: the picture handed over last
+    area: null,   // {x, y, width, height}: its part not yet drawn
     pending: false,
-    drawnThisFrame: false,
     frameRequested: false,
     audio: null,
     oscillator: null,
@@ -60,6 +63,10 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('keydown', unlock, true);
       window.addEventListener('pointerdown', unlock, true);
       window.addEventListener('resize', function() { self.fit(); });
+      // The room beside the canvas changes without a resize too (the page's own text).
+      if (typeof ResizeObserver !== 'undefined' && document.body) {
+        new ResizeObserver(function() { self.fit(); }).observe(document.body);
+      }
     },
 
     onKey: function(event) {
@@ -133,26 +140,53 @@ mergeInto(LibraryManager.library, {
       var width = canvas.width;
       var height = Math.round(width * 3 / 4);
       var room = canvas.parentElement || document.body;
-      var roomWidth = room.clientWidth || window.innerWidth;
+      var style = window.getComputedStyle(room);
+      var roomWidth = (room.clientWidth || window.innerWidth) -
+                      (parseFloat(style.paddingLeft) || 0) - (parseFloat(style.paddingRight) || 0);
       var roomHeight = window.innerHeight - (canvas.getBoundingClientRect().top || 0) - 8;
-      var factor = Math.floor(Math.min(roomWidth * ratio / width, roomHeight * ratio / height));
-      if (!(factor >= 1)) factor = 1;
+      var acrossFits = roomWidth * ratio / width;
+      var factor = Math.floor(Math.min(acrossFits, roomHeight * ratio / height));
+      // A window too low for the mode's own pixels scrolls; one too narrow gets a smaller
+      // picture, smoothed, for pixels left out would take strokes of the letters with them.
+      if (!(factor >= 1)) factor = Math.max(Math.min(1, acrossFits), 0.05);
       canvas.style.width = (width * factor / ratio) + 'px';
       canvas.style.height = (height * factor / ratio) + 'px';
+      canvas.style.imageRendering = factor === Math.floor(factor) ? 'pixelated' : 'auto';
     },
 
+    // Puts the part of the picture that changed since the last draw onto the canvas. The
+    // ImageData is a view of the program's picture in its memory, so nothing is copied
+    // but that part (a new view after the memory grew).
     draw: function() {
       var shown = this.shown;
-      if (!shown || !this.context) return;
-      if (!this.image || this.image.width !== shown.width || this.image.height !== shown.height) {
-        this.image = this.context.createImageData(shown.width, shown.height);
-      }
-      this.image.data.set(HEAPU8.subarray(shown.pointer, shown.pointer + shown.width * shown.height * 4));
-      this.context.putImageData(this.image, 0, 0);
+      var area = this.area;
       this.pending = false;
-      this.drawnThisFrame = true;
+      this.area = null;
+      if (!shown || !this.context || !area) return;
+      var bytes = shown.width * shown.height * 4;
+      if (!this.image || this.image.data.buffer !== HEAPU8.buffer ||
+          this.image.data.byteOffset !== shown.pointer || this.image.width !== shown.width ||
+          this.image.height !== shown.height) {
+        this.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, shown.pointer, bytes),
+                                   shown.width, shown.height);
+      }
+      this.context.putImageData(this.image, 0, 0, area.x, area.y, area.width, area.height);
       if (Module['firstFrameTime'] === undefined) Module['firstFrameTime'] = performance.now();
-      this.requestFrame();
+    },
+
+    // Adds a changed rectangle to the part still to be drawn.
+    grow: function(x, y, width, height) {
+      var a = this.area;
+      if (!a) {
+        this.area = {x: x, y: y, width: width, height: height};
+        return;
+      }
+      var right = Math.max(a.x + a.width, x + width);
+      var bottom = Math.max(a.y + a.height, y + height);
+      a.x = Math.min(a.x, x);
+      a.y = Math.min(a.y, y);
+      a.width = right - a.x;
+      a.height = bottom - a.y;
     },
 
     requestFrame: function() {
@@ -161,7 +195,6 @@ mergeInto(LibraryManager.library, {
       var self = this;
       requestAnimationFrame(function() {
         self.frameRequested = false;
-        self.drawnThisFrame = false;
         if (self.pending) self.draw();
       });
     }
@@ -179,7 +212,6 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     canvas.width = width;
     canvas.height = height;
-    canvas.style.imageRendering = 'pixelated';
     feldwerkCanvas.canvas = canvas;
     feldwerkCanvas.context = context;
     feldwerkCanvas.image = null;
@@ -195,14 +227,11 @@ mergeInto(LibraryManager.library, {
   },
 
   feldwerk_canvas_show__deps: ['$feldwerkCanvas'],
-  feldwerk_canvas_show: function(pointer, width, height) {
-    feldwerkCanvas.shown = {pointer: pointer, width: width, height: height};
-    if (feldwerkCanvas.drawnThisFrame) {
-      feldwerkCanvas.pending = true;
-      feldwerkCanvas.requestFrame();
-    } else {
-      feldwerkCanvas.draw();
-    }
+  feldwerk_canvas_show: function(pointer, screenWidth, screenHeight, x, y, width, height) {
+    feldwerkCanvas.shown = {pointer: pointer, width: screenWidth, height: screenHeight};
+    feldwerkCanvas.grow(x, y, width, height);
+    feldwerkCanvas.pending = true;
+    feldwerkCanvas.requestFrame();
   },
 
   feldwerk_canvas_draw_now__deps: ['$feldwerkCanvas'],
@@ -217,6 +246,7 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(event.key, key, keySize);
     stringToUTF8(event.code, code, codeSize);
     HEAPU32[character >> 2] = event.character;
+    Module['keysTaken'] = (Module['keysTaken'] || 0) + 1;
     return event.flags;
   },
 
@@ -234,6 +264,17 @@ mergeInto(LibraryManager.library, {
       if (milliseconds >= 0) {
         feldwerkCanvas.timer = setTimeout(function() { feldwerkCanvas.wakeUp(); }, milliseconds);
       }
+    });
+  },
+
+  feldwerk_canvas_yield__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_yield: function() {
+    if (Asyncify.state === Asyncify.State.Normal && feldwerkCanvas.pending) feldwerkCanvas.draw();
+    Asyncify.handleSleep(function(wakeUp) {
+      // A message, unlike a timeout, is not held back to 4 ms when turns follow each other.
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() { wakeUp(); };
+      channel.port2.postMessage(0);
     });
   },
 

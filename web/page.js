@@ -5,11 +5,18 @@
 //   ?adapter=cga&keys=...&clock=virtual  become FELDWERK_ADAPTER, FELDWERK_KEYS and
 //   FELDWERK_CLOCK; the program checks them as it checks its environment, with the same
 //   messages and exit code. Another name in the address is refused before the program
-//   starts (exit code 2), so a misspelt setting is not silently ignored.
+//   starts (exit code 2), so a misspelt setting is not silently ignored. So is a value that
+//   holds character 0 (%00): the program's environment ends a value there, which would cut
+//   it short without a word; for keys the page refuses it as the key script reader refuses
+//   any character that cannot be typed, with its position (in bytes, counted from 1).
 //
-//   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime, toneSounding }: state is
-//   "running" until the program ends, then "ended" with exitCode 0, 1, 2, 3 or 255;
-//   "failed" (exitCode null) when it stopped on an error of its own or did not load.
+//   The "Start again" button, shown once the program has ended, loads the page afresh with
+//   the same address.
+//
+//   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime, toneSounding,
+//   keysTaken }: state is "running" until the program ends, then "ended" with exitCode 0,
+//   1, 2, 3 or 255; "failed" (exitCode null) when it stopped on an error of its own or did
+//   not load. keysTaken counts the page's key events that the program took.
 'use strict';
 
 (function() {
@@ -24,6 +31,7 @@
 
   var statusLine = document.getElementById('status');
   var messages = document.getElementById('messages');
+  var again = document.getElementById('again');
   var status = {state: 'running', exitCode: null};
 
   window.feldwerk = {
@@ -31,7 +39,8 @@
     get exitCode() { return status.exitCode; },
     get waitingForKey() { return status.state === 'running' && !!Module['waitingForKey']; },
     get firstFrameTime() { return Module['firstFrameTime']; },
-    get toneSounding() { return Module['toneSounding'] || 0; }
+    get toneSounding() { return Module['toneSounding'] || 0; },
+    get keysTaken() { return Module['keysTaken'] || 0; }
   };
 
   function say(text) { statusLine.textContent = text; }
@@ -42,15 +51,37 @@
     status.exitCode = code;
     statusLine.className = 'ended';
     say(words);
+    if (again) again.hidden = false;
+  }
+
+  if (again) {
+    again.addEventListener('click', function() { window.location.reload(); });
+  }
+
+  // Where character 0 stands in value, in bytes of UTF-8 counted from 1 (0: nowhere).
+  function zeroAt(value) {
+    var at = value.indexOf('\0');
+    return at < 0 ? 0 : new TextEncoder().encode(value.slice(0, at)).length + 1;
   }
 
   var environment = {};
   var unknown = [];
+  var refused = [];
   new URLSearchParams(window.location.search).forEach(function(value, name) {
-    if (Object.prototype.hasOwnProperty.call(settingNames, name)) {
-      environment[settingNames[name]] = value;
-    } else {
+    if (!Object.prototype.hasOwnProperty.call(settingNames, name)) {
       unknown.push(name);
+      return;
+    }
+    var zero = zeroAt(value);
+    if (zero === 0) {
+      environment[settingNames[name]] = value;
+    } else if (name === 'keys') {
+      // The key script reader's own words, as it would say them if it saw the character.
+      refused.push('feldwerk: FELDWERK_KEYS: position ' + zero +
+                   ': character 0 cannot be typed (it announces an extended key)');
+    } else {
+      refused.push('page: the setting "' + name + '" holds character 0 at position ' + zero +
+                   ', which no setting can hold');
     }
   });
 
@@ -72,11 +103,14 @@
   };
 
   if (unknown.length > 0) {
+    tell('page: unknown setting ' + unknown.map(function(n) { return '"' + n + '"'; }).join(', ') +
+         ' in the address; known: adapter, keys, clock');
+  }
+  refused.forEach(tell);
+  if (unknown.length > 0 || refused.length > 0) {
     // The program loads but does not start.
     Module.noInitialRun = true;
     Module.onRuntimeInitialized = function() {};
-    tell('page: unknown setting ' + unknown.map(function(n) { return '"' + n + '"'; }).join(', ') +
-         ' in the address; known: adapter, keys, clock');
     end('ended', 2, endings[2]);
   }
 

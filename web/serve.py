@@ -5,6 +5,7 @@ browser (scripts/web) and for the browser tests, which start it in a thread of t
 """
 import argparse
 import functools
+import http
 import http.server
 import sys
 import threading
@@ -18,10 +19,38 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".data": "application/octet-stream", ".DRV": "application/octet-stream",
                       ".FNT": "application/octet-stream"}
     quiet = False
+    # The page takes its key script from its address, so an address may be as long as a
+    # browser allows (2 MiB in Chromium); the standard library's limit is 64 KiB.
+    longest_request_line = 2 * 1024 * 1024 + 64
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
         super().end_headers()
+
+    def handle_one_request(self):
+        # http.server's own, with a longer request line: the line is read with the limit
+        # above, and the rest goes through the standard parsing and dispatch.
+        try:
+            self.raw_requestline = self.rfile.readline(self.longest_request_line + 1)
+            if len(self.raw_requestline) > self.longest_request_line:
+                self.requestline = self.request_version = self.command = ""
+                self.send_error(http.HTTPStatus.REQUEST_URI_TOO_LONG)
+                return
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            method = getattr(self, "do_" + self.command, None)
+            if method is None:
+                self.send_error(http.HTTPStatus.NOT_IMPLEMENTED,
+                                "Unsupported method (%r)" % self.command)
+                return
+            method()
+            self.wfile.flush()
+        except TimeoutError as error:
+            self.log_error("Request timed out: %r", error)
+            self.close_connection = True
 
     def log_message(self, format, *args):
         if not self.quiet:

@@ -9,6 +9,10 @@
 // default), outside any Xlib call. So a host's end handler may throw as for a closed
 // window.
 //
+// SDL may open connections of its own besides the window's; their exit handlers stay
+// Xlib's, so a loss found on one of them ends the program right in the IO error handler,
+// as with an older Xlib (below).
+//
 // The limits: the exit handler exists in Xlib from version 1.7 on. With an older Xlib the
 // IO error handler must not return into Xlib (it would end the process), so it ends the
 // program through the end handler right there, inside Xlib's call: the default handler
@@ -57,10 +61,14 @@ void wakeTheWait() {
   SDL_PushEvent(&event);
 }
 
-int onIOError(Display*) {
+Display* gWatched = nullptr;  // the window's connection, whose exit handler is ours
+
+int onIOError(Display* display) {
   if (!gLost) wakeTheWait();
   gLost = true;
-  if (!gExitHandled)
+  // Another connection of SDL's (one it opened for itself) still has Xlib's exit handler,
+  // which would end the process with exit code 1 once this returns: end it here instead.
+  if (!gExitHandled || display != gWatched)
     EndProgram(EndReason::WindowSystemLost, "the connection to the window system was lost");
   return 0;
 }
@@ -84,6 +92,7 @@ void watch(SDL_Window* window) {
   if (setHandler == nullptr) return;
   if (setExitHandler != nullptr) {
     setExitHandler(info.info.x11.display, onIOErrorExit, nullptr);
+    gWatched = info.info.x11.display;
     gExitHandled = true;
   }
   setHandler(onIOError);

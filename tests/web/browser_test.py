@@ -17,8 +17,11 @@ for a key with every key taken, the session passes when
   - what the page shows as the program's messages equals the headless standard error,
   - and the session's own check (the animation's real time and its 50 Hz tone, the words
     of the ending).
---measure reports the page's transfer size and the time from navigation to the first
-drawn screen; --screenshot keeps a picture of the whole page after the rows are filled.
+--measure reports the page's transfer size, the time from navigation to the first drawn
+screen, the time from a key to its repaint (median and 90th percentile of 100 keys) and
+the largest gap between animation frames of a page that only counts its keys under the
+flood the flood session sends; --screenshot keeps a picture of the whole page after the
+rows are filled.
 Exits non-zero when any check fails; what a failed session left stays in DIR.
 """
 import argparse
@@ -42,7 +45,16 @@ import serve  # noqa: E402
 SESSION_TIMEOUT = 60.0
 ESC_ALL = "{esc}{esc}{esc}{esc}{esc}{esc}x"
 
-# name, page settings (the address), typed keys, exit code expected (None: still waits)
+# A flood: 20,000 keys that take back each other, then a value and the other rows; a key
+# lost or out of place leaves a digit in the first field's value.
+FLOOD_KEYS = "5{bksp}" * 10000
+FLOOD_TAIL = "7{enter}" + ESC_ALL[1:]
+KEY_SCRIPT_100K = "5{bksp}" * 14286 + "7{enter}"  # 100,010 bytes
+
+# name, page settings (the address), typed keys, exit code expected (None: still waits),
+# and options: window (width, height) of the tab; flood: the keys are sent as fast as the
+# browser takes them, and the page's largest gap between animation frames is reported;
+# again: once ended, "Start again" must bring the program up afresh.
 SESSIONS = [
     ("every field left with Esc", {}, ESC_ALL, 0),
     ("a value in every row", {},
@@ -62,15 +74,37 @@ SESSIONS = [
     ("no graphics adapter", {"adapter": "none"}, "", 1),
     ("a bad setting", {"clock": "fast"}, "", 2),
     ("a bad key script", {"keys": "{nokey}"}, "", 2),
-    ("an unknown setting in the address", {"adaptor": "cga"}, "", 2),
     ("the real clock: the animation takes its two seconds and beeps", {"clock": "real"},
      ESC_ALL, 0),
+    ("a window 600 px wide", {"clock": "virtual"}, "123{enter}" + ESC_ALL[1:], 0,
+     {"window": (600, 800)}),
+    ("a window 320 px wide", {"clock": "virtual"}, "123{enter}" + ESC_ALL[1:], 0,
+     {"window": (320, 640)}),
+    ("CGA in a window 320 px wide", {"adapter": "cga", "clock": "virtual"}, ESC_ALL, 0,
+     {"window": (320, 640)}),
+    ("Start again after the end", {"clock": "virtual"}, ESC_ALL, 0, {"again": True}),
+    ("a flood of 20,000 typed keys", {"clock": "virtual"}, FLOOD_KEYS + FLOOD_TAIL, 0,
+     {"flood": True}),
+    ("a key script of 100 kB in the address", {"keys": KEY_SCRIPT_100K, "clock": "virtual"},
+     ESC_ALL[1:], 0, {"flood": True}),
+]
+# Settings the program never sees, since the page refuses them first: the page's words.
+REFUSED = [
+    ("character 0 in the key script", {"keys": "Gr\u00fc\0{enter}"},
+     "feldwerk: FELDWERK_KEYS: position 5: character 0 cannot be typed (it announces an "
+     "extended key)"),
+    ("character 0 in a setting", {"adapter": "cga\0"},
+     'page: the setting "adapter" holds character 0 at position 4, which no setting can hold'),
+    ("an unknown setting in the address", {"adaptor": "cga"},
+     'page: unknown setting "adaptor" in the address; known: adapter, keys, clock'),
 ]
 SETTINGS = {"adapter": "FELDWERK_ADAPTER", "keys": "FELDWERK_KEYS", "clock": "FELDWERK_CLOCK"}
 ENDINGS = {0: "ended normally", 1: "graphics could not start", 2: "could not be used",
            255: "Ctrl-Break"}
 
-CANVAS_RGB = """(() => {
+# After the next animation frame, which draws what the program last showed.
+CANVAS_RGB = """(async () => {
+  await new Promise((resolve) => requestAnimationFrame(() => resolve()));
   const c = document.getElementById('screen');
   const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let s = '';
@@ -98,16 +132,26 @@ def headless_run(native_run, settings, typed, out):
     return done.returncode, done.stderr.decode().splitlines(), picture
 
 
-def page_run(browser, address, settings, typed):
+def page_run(browser, address, settings, typed, options):
     """The page's state, exit code, messages, canvas and times, after the keys."""
-    page = browser.new_page(800, 700)
+    width, height = options.get("window", (800, 700))
+    page = browser.new_page(width, height)
     try:
         query = urllib.parse.urlencode(settings)
+        if options.get("flood"):
+            page.send("Page.enable")
+            page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_GAPS})
         page.send("Page.navigate", {"url": address + "index.html" + ("?" + query if query else "")})
         page.wait_for("window.feldwerk && window.Module && (window.feldwerk.firstFrameTime !== "
                       "undefined || window.feldwerk.state !== 'running')", SESSION_TIMEOUT)
-        for event in key_events.events(typed):
-            page.send("Input.dispatchKeyEvent", event)
+        events = key_events.events(typed)
+        if options.get("flood"):
+            page.wait_for("window.feldwerk.state !== 'running' || window.feldwerk.waitingForKey",
+                          SESSION_TIMEOUT)
+            page.send_many("Input.dispatchKeyEvent", events, timeout=SESSION_TIMEOUT)
+        else:
+            for event in events:
+                page.send("Input.dispatchKeyEvent", event)
         tone = None
         if settings.get("clock") == "real" and typed:
             # The keys were typed during the animation, so the page may sound its beeps.
@@ -120,9 +164,45 @@ def page_run(browser, address, settings, typed):
                               "document.getElementById('messages').textContent, "
                               "window.feldwerk.firstFrameTime, performance.now()]")
         width, height, rgb = page.evaluate(CANVAS_RGB)
-        return state, (width, height, base64.b64decode(rgb)), tone
+        seen = page.evaluate(PAGE_LAYOUT)
+        seen["keys"] = len([e for e in events if e["type"] != "keyUp"])
+        if options.get("flood"):
+            seen["largest gap"] = page.evaluate("window.feldwerkFrames.largest")
+        if options.get("again") and state[0] == "ended" and seen["again"]:
+            page.evaluate("document.getElementById('again').click()")
+            time.sleep(0.2)
+            page.wait_for("window.feldwerk && window.feldwerk.waitingForKey", SESSION_TIMEOUT)
+            seen["started again"] = True
+        return state, (width, height, base64.b64decode(rgb)), tone, seen
     finally:
         page.close()
+
+
+# Where the canvas lies in the page, and what the page shows besides it.
+PAGE_LAYOUT = """(() => {
+  const box = document.getElementById('screen').getBoundingClientRect();
+  const page = document.documentElement;
+  return {left: box.left, top: box.top, right: box.right, bottom: box.bottom,
+          width: box.width, height: box.height, pageWidth: page.clientWidth,
+          pageHeight: window.innerHeight, scrollWidth: page.scrollWidth,
+          again: !document.getElementById('again').hidden,
+          keysTaken: window.feldwerk.keysTaken};
+})()"""
+
+
+def layout_problems(seen, options):
+    problems = []
+    if "window" in options:
+        if (seen["left"] < 0 or seen["top"] < 0 or seen["right"] > seen["pageWidth"] + 0.5
+                or seen["bottom"] > seen["pageHeight"] + 0.5):
+            problems.append("the canvas lies at %(left).1f,%(top).1f to %(right).1f,%(bottom).1f "
+                            "in a page of %(pageWidth)d x %(pageHeight)d" % seen)
+        if abs(seen["width"] * 3 - seen["height"] * 4) > 4:
+            problems.append("the canvas is %(width).1f x %(height).1f, not 4:3" % seen)
+        if seen["scrollWidth"] > seen["pageWidth"]:
+            problems.append("the page is %(scrollWidth)d px wide in a window of %(pageWidth)d"
+                            % seen)
+    return problems
 
 
 def differences(a, b):
@@ -132,19 +212,35 @@ def differences(a, b):
     return "%d pixels differ" % wrong if wrong else ""
 
 
+def run_refused(browser, address, refused):
+    """The page refuses the settings before the program starts: nothing to compare but
+    its words and the exit code of a bad setting."""
+    name, settings, words = refused
+    (state, exit_code, status, messages, _, _), _, _, seen = page_run(
+        browser, address, settings, "", {})
+    if state != "ended" or exit_code != 2 or messages.splitlines() != [words]:
+        return ["the page is %s with exit code %s and says %r" % (state, exit_code, messages)]
+    if not seen["again"]:
+        return ["the page shows no \"Start again\" after the end"]
+    return []
+
+
 def run_session(browser, address, native_run, out, session):
-    name, settings, typed, expected = session
-    folder = os.path.join(out, name.replace(" ", "-").replace(":", ""))
+    name, settings, typed, expected = session[:4]
+    options = session[4] if len(session) > 4 else {}
+    folder = os.path.join(out, name.replace(" ", "-").replace(":", "").replace(",", ""))
     os.makedirs(folder, exist_ok=True)
-    (state, exit_code, status, messages, first_frame, now), canvas, tone = page_run(
-        browser, address, settings, typed)
-    problems = []
-    unknown = [name for name in settings if name not in SETTINGS]
-    if unknown:  # the page refuses it before the program starts: nothing to compare
-        if state != "ended" or exit_code != expected or unknown[0] not in messages:
-            problems.append("the page is %s with exit code %s and says %r"
-                            % (state, exit_code, messages))
-        return problems
+    (state, exit_code, status, messages, first_frame, now), canvas, tone, seen = page_run(
+        browser, address, settings, typed, options)
+    problems = layout_problems(seen, options)
+    if seen["keysTaken"] != seen["keys"] and state == "ended" and exit_code == 0:
+        problems.append("the program took %d of the %d keys typed"
+                        % (seen["keysTaken"], seen["keys"]))
+    if seen["again"] != (state != "running"):
+        problems.append("\"Start again\" is %s while the page is %s"
+                        % ("shown" if seen["again"] else "hidden", state))
+    if options.get("again") and not seen.get("started again"):
+        problems.append("\"Start again\" did not bring the program up afresh")
     code, errors, snapshot = headless_run(native_run, settings, typed, folder)
     want = 3 if expected is None else expected
     if code != want:
@@ -172,6 +268,9 @@ def run_session(browser, address, native_run, out, session):
                         "alone takes 2000" % (now - first_frame))
     if tone is not None and tone != 50:
         problems.append("the animation's tone sounded at %s Hz, not 50" % tone)
+    if "largest gap" in seen:
+        print("  %s: largest gap between animation frames %.0f ms"
+              % (name, seen["largest gap"]), flush=True)
     return problems
 
 
@@ -207,6 +306,108 @@ def measure(browser, address, web_run, runs=5):
     return size, packed, files, times[len(times) // 2], times
 
 
+# The page's frames as the page sees them: the largest gap between two animation frames
+# from the first drawn screen on (window.feldwerkFrames.largest, in ms).
+FRAME_GAPS = """(() => {
+  const frames = window.feldwerkFrames = {last: 0, largest: 0, count: 0};
+  function frame() {
+    const now = performance.now();
+    if (frames.last === 0 && window.feldwerk && window.feldwerk.firstFrameTime !== undefined) {
+      frames.last = window.feldwerk.firstFrameTime;
+    }
+    if (frames.last !== 0) {
+      frames.largest = Math.max(frames.largest, now - frames.last);
+      frames.last = now;
+      frames.count++;
+    }
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
+})()"""
+
+# From a key's event (its timeStamp) to the animation frame whose canvas shows what the
+# key changed in the first field: arm() before the key, then await the promise. The
+# canvas is read after the frame's callbacks (a message posted from the probe's own), so
+# that a picture the page draws in the same frame counts for that frame.
+KEY_PROBE = """(() => {
+  const probe = window.feldwerkKeyProbe = {};
+  const canvas = document.getElementById('screen');
+  const field = () => {
+    const d = canvas.getContext('2d').getImageData(144, 56, 64, 14).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+    return s;
+  };
+  const afterFrame = new MessageChannel();
+  window.addEventListener('keydown', (event) => { probe.keyTime = event.timeStamp; }, true);
+  probe.arm = () => {
+    probe.before = field();
+    probe.keyTime = undefined;
+    probe.shown = new Promise((resolve) => {
+      const frame = () => {
+        const frameTime = performance.now();
+        afterFrame.port1.onmessage = () => {
+          if (probe.keyTime !== undefined && field() !== probe.before) {
+            resolve(frameTime - probe.keyTime);
+          } else {
+            requestAnimationFrame(frame);
+          }
+        };
+        afterFrame.port2.postMessage(0);
+      };
+      requestAnimationFrame(frame);
+    });
+  };
+})()"""
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
+
+
+def measure_keys(browser, address, keys=100):
+    """Milliseconds from a key event to the animation frame that shows its effect in the
+    first field, for keys alternately a digit and Backspace (each changes the field), sent
+    one at a time at moments spread over the frame; the median and the 90th percentile."""
+    page = browser.new_page(800, 700)
+    try:
+        page.send("Page.navigate", {"url": address + "index.html?clock=virtual"})
+        page.wait_for("window.feldwerk && window.feldwerk.waitingForKey", SESSION_TIMEOUT)
+        page.evaluate(KEY_PROBE)
+        times = []
+        for n in range(keys):
+            page.evaluate("window.feldwerkKeyProbe.arm()")
+            for event in key_events.events("1" if n % 2 == 0 else "{bksp}"):
+                page.send("Input.dispatchKeyEvent", event)
+            times.append(page.evaluate("window.feldwerkKeyProbe.shown"))
+            time.sleep(0.005 + 0.0017 * (n % 10))  # lands each key at another time of the frame
+    finally:
+        page.close()
+    return percentile(times, 0.5), percentile(times, 0.9)
+
+
+def flood_reference(browser):
+    """The largest gap between animation frames of a page that only counts its keys, under
+    the flood the flood session sends: what the browser itself leaves of its frames."""
+    page = browser.new_page(800, 700)
+    try:
+        page.send("Page.enable")
+        page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_GAPS})
+        page.send("Page.navigate", {"url": "data:text/html,<canvas id=screen></canvas><script>"
+                  "window.feldwerk={firstFrameTime:performance.now(),keys:0};"
+                  "addEventListener('keydown',e=>{feldwerk.keys++;e.preventDefault()},true)"
+                  "</script>"})
+        page.wait_for("window.feldwerkFrames && window.feldwerkFrames.count > 10", SESSION_TIMEOUT)
+        events = key_events.events(FLOOD_KEYS)
+        page.send_many("Input.dispatchKeyEvent", events, timeout=SESSION_TIMEOUT)
+        page.wait_for("window.feldwerk.keys === %d" % (len(events) // 2), SESSION_TIMEOUT)
+        time.sleep(0.1)
+        return page.evaluate("window.feldwerkFrames.largest")
+    finally:
+        page.close()
+
+
 def screenshot(browser, address, path):
     page = browser.new_page(700, 610)
     try:
@@ -217,7 +418,10 @@ def screenshot(browser, address, path):
             page.send("Input.dispatchKeyEvent", event)
         page.wait_for("window.feldwerk.waitingForKey", SESSION_TIMEOUT)
         time.sleep(0.2)
-        shot = page.send("Page.captureScreenshot", {"format": "png"})
+        height = page.evaluate("document.documentElement.scrollHeight")
+        shot = page.send("Page.captureScreenshot", {
+            "format": "png", "captureBeyondViewport": True,
+            "clip": {"x": 0, "y": 0, "width": 700, "height": height, "scale": 1}})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
     finally:
@@ -249,12 +453,15 @@ def main():
     failed = 0
     try:
         browser.send("Browser.getVersion")
-        for session in SESSIONS:
+        runs = [(session, run_session, (browser, address, native_run, out, session))
+                for session in SESSIONS]
+        runs += [(refused, run_refused, (browser, address, refused)) for refused in REFUSED]
+        for session, run, arguments in runs:
             if args.only and session[0] not in args.only:
                 continue
             started = time.monotonic()
             try:
-                problems = run_session(browser, address, native_run, out, session)
+                problems = run(*arguments)
             except (devtools.DevToolsError, subprocess.TimeoutExpired, ValueError) as error:
                 problems = [str(error)]
             took = time.monotonic() - started
@@ -269,6 +476,12 @@ def main():
                   "%.0f ms after navigation (median of %s)"
                   % (size, len(files), " ".join(files), packed, first,
                      " ".join("%.0f" % t for t in times)), flush=True)
+            print("a page that only counts its keys, under the flood of 20,000 typed keys: "
+                  "largest gap between animation frames %.0f ms" % flood_reference(browser),
+                  flush=True)
+            median, p90 = measure_keys(browser, address)
+            print("key to its repaint on the canvas: median %.1f ms, 90th percentile %.1f ms "
+                  "(100 keys)" % (median, p90), flush=True)
         if args.screenshot:
             screenshot(browser, address, args.screenshot)
             print("screenshot: " + args.screenshot, flush=True)

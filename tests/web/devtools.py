@@ -99,6 +99,34 @@ class Browser:
                 return message.get("result", {})
             self.events.append(message)
 
+    def send_many(self, method, all_params, session=None, in_flight=100, timeout=None):
+        """Sends one command per entry of all_params, as fast as the browser takes them:
+        up to in_flight commands wait for their answers at a time. Raises on the first
+        error; events meanwhile go to self.events."""
+        waiting = set()
+        deadline = time.monotonic() + (timeout or self.timeout)
+
+        def take_answer():
+            message = self._take(deadline)
+            if message.get("id") in waiting:
+                waiting.discard(message["id"])
+                if "error" in message:
+                    raise DevToolsError("%s: %s" % (method, message["error"].get("message")))
+            else:
+                self.events.append(message)
+
+        for params in all_params:
+            while len(waiting) >= in_flight:
+                take_answer()
+            self.next_id += 1
+            command = {"id": self.next_id, "method": method, "params": params}
+            if session:
+                command["sessionId"] = session
+            os.write(self.to_browser, json.dumps(command).encode() + b"\0")
+            waiting.add(self.next_id)
+        while waiting:
+            take_answer()
+
     def new_page(self, width, height):
         """Opens a tab of the given size and returns its session."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
@@ -136,6 +164,9 @@ class Page:
 
     def send(self, method, params=None, timeout=None):
         return self.browser.send(method, params, self.session, timeout)
+
+    def send_many(self, method, all_params, in_flight=100, timeout=None):
+        self.browser.send_many(method, all_params, self.session, in_flight, timeout)
 
     def evaluate(self, expression):
         answer = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True,
