@@ -4,7 +4,7 @@
 #     feldwerk.pc, the demo program and its data files
 #   - the example (examples/hello) builds against the install with the cross compiler
 #     (toolchain file and find_package; and through pkg-config with plain g++) and runs
-#     under Wine, headless, from another folder
+#     under Wine, headless, from another folder; examples/own-display builds against it
 #   - the zip unpacks into one folder holding exactly the program, its data files,
 #     README.txt and the licences; the program imports no DLL but Windows' own; started
 #     from that folder (and from another one) under Wine, headless with a key script, it
@@ -54,6 +54,12 @@ cmake -S examples/hello -B "$out/hello" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
   fail "examples/hello does not configure against $prefix"
 cmake --build "$out/hello" -j 4 >/dev/null || fail "examples/hello does not build"
 run_headless "$out/elsewhere" "$out/hello/hello.exe" "$prefix/share/feldwerk" "$hello_keys"
+
+echo "windows package: the example of a host's own display, cross-built (not run here)" >&2
+cmake -S examples/own-display -B "$out/own-display" \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null || fail "examples/own-display does not configure"
+cmake --build "$out/own-display" -j 4 >/dev/null || fail "examples/own-display does not build"
 
 echo "windows package: the example through pkg-config" >&2
 mingw_prefix=$(scripts/windows-deps 2>/dev/null)
