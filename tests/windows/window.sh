@@ -37,15 +37,11 @@ window_require_tools
 work="$build/windows-window-tests"
 rm -rf "$work"
 mkdir -p "$work"
-windows_stop() {
-  window_stop
-  wineserver -k 2>/dev/null || true # the server of this X display's programs
-}
-trap windows_stop EXIT
+# The Wine server is left running: other programs of the prefix may use it, and it ends a
+# minute after its last program. Each program finds the X server through its own DISPLAY.
+trap window_stop EXIT
 window_start_x "$work"
 window_build_closer "$work"
-# Wine's server belongs to the X display it was started with.
-wineserver -k 2>/dev/null || true
 windows_wine_env
 echo "windows window tests on the virtual display $DISPLAY" >&2
 
