@@ -173,6 +173,8 @@ TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
       {{{"FELDWERK_ADAPTER", "v\x1bga"}}, "FELDWERK_ADAPTER=\"v\\x1bga\""},
       {{{"FELDWERK_KEYS", "ab{foo}"}}, "FELDWERK_KEYS: position 3: unknown key name {foo}"},
       {{{"FELDWERK_KEYS", "x€"}}, "FELDWERK_KEYS: position 2: "},
+      // Bytes that are no UTF-8 name no folder (and, on Windows, no path at all).
+      {{{"FELDWERK_DATA", "data\xff"}}, "FELDWERK_DATA=\"data\\xff\" is not a folder"},
   };
   for (const auto& [environment, message] : cases) {
     Environment withDisplay = environment;

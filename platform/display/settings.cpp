@@ -14,6 +14,7 @@
 
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
+#include "platform/output/windows_files.h"
 
 namespace feldwerk {
 namespace {
@@ -40,10 +41,13 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
 
 namespace {
 
-// The path of a UTF-8 text (on Windows a std::string would be read in the ANSI code page).
+// The path of a UTF-8 text (on Windows a std::string would be read in the ANSI code page);
+// on Windows an empty one, which names no folder, for bytes that are not UTF-8.
 std::filesystem::path pathOf(const std::string& utf8) {
 #ifdef _WIN32
-  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  std::wstring wide;
+  if (!windows_files::Widen(utf8, wide)) return {};
+  return std::filesystem::path(wide);
 #else
   return utf8;
 #endif
