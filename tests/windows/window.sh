@@ -43,6 +43,19 @@ trap window_stop EXIT
 window_start_x "$work"
 window_build_closer "$work"
 windows_wine_env
+# Wine's first window on an X server it has not used yet sometimes fails: Wine crashes
+# (SIGSEGV) or the next window waits forever (seen with Wine 8.0, once in a few runs, never
+# on a display Wine has used before). So windows that a key script ends at once come
+# first, until one ends as it should (255, Ctrl-Break), before the cases.
+for attempt in 1 2 3; do
+  code=0
+  (cd "$run_dir" && FELDWERK_DISPLAY=window FELDWERK_KEYS='{ctrl-break}' SDL_AUDIODRIVER=dummy \
+    FELDWERK_TRACE="$work/first-window-$attempt.trace" timeout -s KILL 30 wine \
+    ./feldwerk-demo.exe) </dev/null >/dev/null 2>"$work/first-window-$attempt.stderr" || code=$?
+  [ "$code" = 255 ] && break
+  echo "windows window tests: Wine's first window on $DISPLAY ended with $code (its trace:" \
+    "$work/first-window-$attempt.trace), again" >&2
+done
 echo "windows window tests on the virtual display $DISPLAY" >&2
 
 declare -A expected_window=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=1440x1080)
@@ -81,9 +94,15 @@ start_window() {
     FELDWERK_TRACE="$prefix.trace" FELDWERK_SNAPSHOT="$prefix.png" SDL_AUDIODRIVER=dummy \
     wine ./feldwerk-demo.exe) </dev/null >/dev/null 2>"$prefix.stderr" &
   WINDOW_DEMO_PID=$!
-  WINDOW_ID=$(timeout 20 xdotool search --sync --onlyvisible --name '^feldwerk$' 2>/dev/null |
+  WINDOW_ID=$(timeout 30 xdotool search --sync --onlyvisible --name '^feldwerk$' 2>/dev/null |
     head -1) || true
-  [ -n "$WINDOW_ID" ] || return 1
+  if [ -z "$WINDOW_ID" ]; then
+    # Not to be found by the next case.
+    kill "$WINDOW_DEMO_PID" 2>/dev/null || true
+    wait "$WINDOW_DEMO_PID" 2>/dev/null || true
+    WINDOW_DEMO_PID=""
+    return 1
+  fi
   xdotool mousemove --window "$WINDOW_ID" 20 20 windowfocus "$WINDOW_ID" 2>/dev/null
 }
 
@@ -108,7 +127,14 @@ run_case() {
   fi
   local headless_code=$code
 
+  # Should a window still never come (as Wine's first ones above, never Linux's), the
+  # start is told and tried once more.
+  local started=yes
   if ! start_window "$adapter" "$dir/window"; then
+    echo "        $name: no window within 30 s, started again" >&2
+    start_window "$adapter" "$dir/window" || started=no
+  fi
+  if [ "$started" = no ]; then
     problems+=("no window titled feldwerk appeared: $(tail -3 "$dir/window.stderr")")
   else
     local size
