@@ -7,11 +7,16 @@
 // predicts (-4 for a malformed file or one of another driver, -10 for a mode it does not
 // offer, else 0), and a mode that starts has the file's size and takes figures, fills and
 // text anywhere without a fault.
+//
+// The folder is in memory (temp_folder.h). The drawing is made once per kind of screen
+// (size, colours, aspect): it depends on nothing else of the file, so drawing it again on
+// a screen of a kind already drawn on tests nothing new.
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <feldwerk/display.h>
@@ -134,7 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int16_t maxX = GetMaxX(), maxY = GetMaxY();
     FUZZ_CHECK(maxX == m.width - 1 && maxY == m.height - 1, "screen %d x %d for a mode of %d x %d",
                maxX + 1, maxY + 1, m.width, m.height);
-    drawEverywhere(maxX, maxY);
+    static std::set<std::tuple<int, int, int, int, int>> drawnOn;
+    if (drawnOn.size() >= 65536) drawnOn.clear();  // bounded: a long run meets many sizes
+    if (drawnOn.insert({m.width, m.height, m.colours, m.aspectNum, m.aspectDen}).second)
+      drawEverywhere(maxX, maxY);
     CloseGraph();
   } else {
     FUZZ_CHECK(startDriver == result, "the failed start set the driver to %d", startDriver);

@@ -19,11 +19,13 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/exact_decimal.h"
 #include "fuzz/headless_screen.h"
+#include "tests/support/real6_exact.h"
 
 using namespace feldwerk;
 using namespace feldwerk::fuzz;
+using support::hexBytes;
+using support::toDouble;
 
 namespace {
 
@@ -108,7 +110,7 @@ bool canonical(Real6 r) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InputReader in(data, size);
   Framebuffer& fb = screen(in.u8());
-  chooseTextStyle(in);
+  const bool costly = chooseTextStyle(in);
   const Placement at = choosePlacement(in);
   const std::uint16_t colour = in.u16();
   const bool withExponent = in.flag();
@@ -130,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Real6 before = realFrom(in.bytes(6));
   const bool endWithEnter = in.flag();
 
-  const std::vector<std::int16_t> keys = queueKeys(in.rest(), endWithEnter);
   const std::size_t limit = std::min<std::size_t>(width, Text::kCapacity);
+  const std::vector<std::int16_t> keys =
+      queueKeys(in.rest(), endWithEnter, keysFor(costly, std::max<std::size_t>(limit, 2)));
   const TypedField typed = typeInto(keys, NumChars, limit);
 
   const ScreenWatch watch(fb);
@@ -190,16 +193,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    field, typedText.c_str(), hexBytes(value).c_str());
     }
   }
-  if (at.checked)
-    watch.expectChangesWithin(fieldBox(at, width, std::max<std::size_t>(limit, 2)), field);
-  expectFinalPaint(
-      fb,
+  const Box box =
+      at.checked ? fieldBox(at, width, std::max<std::size_t>(limit, 2)) : watch.changedRows();
+  watch.expectFinalPaint(
       [&] {
         if (withExponent)
           ShowFloat(at.x, at.y, bk, width, value);
         else
           ShowFixed(at.x, at.y, bk, width, value);
       },
-      field);
+      box, field);
+  watch.expectChangesWithin(box, field);
   return 0;
 }

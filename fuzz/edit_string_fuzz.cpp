@@ -3,7 +3,8 @@
 //
 // Input: a screen mode, a text style and drawing colour, the position, the width, the
 // highlight colour, whether the stream ends in Enter or Esc, the 32 bytes of the allowed
-// set, the caller's text (a length byte and its characters), then the keys. Checks: the
+// set, the caller's text (a length byte and its characters, at most 24 of them in a
+// costly style), then the keys. Checks: the
 // field is left at the first leaving key with its code, the caller's text changes only on
 // Enter and then to what the keys typed, never more characters than the width; every
 // pixel painted lies in the field; the last paint shows the caller's text.
@@ -19,7 +20,7 @@ using namespace feldwerk::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InputReader in(data, size);
   Framebuffer& fb = screen(in.u8());
-  chooseTextStyle(in);
+  const bool costly = chooseTextStyle(in);
   const Placement at = choosePlacement(in);
   const std::uint16_t rawWidth = in.u16();
   const std::uint16_t width = at.checked ? rawWidth % 280 : rawWidth;
@@ -31,11 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int bit = 0; bit < 8; ++bit)
       if (static_cast<std::uint8_t>(members[i]) >> bit & 1)
         allowed.insert(static_cast<std::uint8_t>(i * 8 + bit));
-  Text text(in.bytes(in.u8()));
+  // In a costly style (chooseTextStyle) the caller's text is cut to its first 24
+  // characters: every paint of the field draws it, and longer is no different there.
+  const std::string_view callersText = in.bytes(in.u8());
+  Text text(costly ? callersText.substr(0, 24) : callersText);
   const Text callers = text;
 
-  const std::vector<std::int16_t> keys = queueKeys(in.rest(), endWithEnter);
   const std::size_t limit = std::min<std::size_t>(width, Text::kCapacity);
+  const std::vector<std::int16_t> keys =
+      queueKeys(in.rest(), endWithEnter, keysFor(costly, std::max(limit, callers.size())));
   const TypedField typed = typeInto(keys, allowed, limit);
 
   const ScreenWatch watch(fb);
@@ -51,10 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     FUZZ_CHECK(text == callers, "left with code %d, but the caller's text changed", code);
   }
-  if (at.checked)
-    watch.expectChangesWithin(fieldBox(at, width, std::max(limit, callers.size())), "EditString");
-  expectFinalPaint(
-      fb, [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); },
+  const Box box =
+      at.checked ? fieldBox(at, width, std::max(limit, callers.size())) : watch.changedRows();
+  watch.expectFinalPaint(
+      [&] { ShowField(at.x, at.y, static_cast<std::uint16_t>(GetBkColor()), width, text); }, box,
       "EditString");
+  watch.expectChangesWithin(box, "EditString");
   return 0;
 }

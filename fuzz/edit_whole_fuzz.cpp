@@ -53,7 +53,7 @@ Outcome expectedOutcome(const TypedField& typed, const Field& f, Kind kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   InputReader in(data, size);
   Framebuffer& fb = screen(in.u8());
-  chooseTextStyle(in);
+  const bool costly = chooseTextStyle(in);
   const Placement at = choosePlacement(in);
   const std::uint16_t colour = in.u16();
   const auto kind = static_cast<Kind>(in.u8() % 3);
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
 
-  const std::vector<std::int16_t> keys = queueKeys(in.rest(), endWithEnter);
+  const std::vector<std::int16_t> keys =
+      queueKeys(in.rest(), endWithEnter, keysFor(costly, f.width));
   const TypedField typed = typeInto(keys, NumChars, f.width);
   const Outcome expected = expectedOutcome(typed, f, kind);
 
@@ -113,14 +114,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "expected code %d and %d",
              static_cast<int>(kind), f.min, f.max, f.value, static_cast<int>(typed.text.size()),
              typed.text.data(), typed.code, code, now, expected.code, expected.value);
-  if (at.checked) watch.expectChangesWithin(fieldBox(at, f.width, f.width), "a whole-number field");
-  expectFinalPaint(
-      fb,
+  const Box box = at.checked ? fieldBox(at, f.width, f.width) : watch.changedRows();
+  watch.expectFinalPaint(
       [&] {
         if (kind == Kind::Integer) ShowInteger(at.x, at.y, bk, static_cast<std::int16_t>(now));
         if (kind == Kind::LongInt) ShowLongInt(at.x, at.y, bk, now);
         if (kind == Kind::Word) ShowWord(at.x, at.y, bk, static_cast<std::uint16_t>(now));
       },
-      "a whole-number field");
+      box, "a whole-number field");
+  watch.expectChangesWithin(box, "a whole-number field");
   return 0;
 }

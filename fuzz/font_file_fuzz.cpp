@@ -22,6 +22,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
 #include "platform/graph/font.h"
+#include "platform/graph/graph_state.h"
 
 using namespace feldwerk;
 
@@ -86,6 +87,9 @@ const std::string& folderWithDriver() {
     std::string why;
     FUZZ_CHECK(display::configure(settings, why), "display: %s", why.c_str());
     InitGraphLibrary();
+    std::int16_t vga = driverVga, mode = 2;
+    InitGraph(vga, mode, fuzz::tempFolder());
+    FUZZ_CHECK(GraphResult() == graphOk, "InitGraph: %s", std::string(GraphFailureText()).c_str());
     return fuzz::tempFolder();
   }();
   return folder;
@@ -116,9 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The library, from a file.
   fuzz::writeFile(folder + "/TRIP.FNT",
                   std::string_view(reinterpret_cast<const char*>(data), size));
-  std::int16_t driver = driverVga, mode = 2;
-  InitGraph(driver, mode, folder);
-  FUZZ_CHECK(GraphResult() == graphOk, "InitGraph: %s", std::string(GraphFailureText()).c_str());
+  graph::state().fonts[fontTriplex].reset();
+  GraphResult();  // forgets the last run's failure
   const std::int16_t direction = size % 2, textSize = static_cast<std::int16_t>(size % 12);
   SetTextStyle(fontTriplex, direction, textSize);
   const std::int16_t result = GraphResult();
@@ -132,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   else
     FUZZ_CHECK(t.font == fontBitmap && t.direction == direction && t.charSize == 1,
                "refused, but settings %d %d %d", t.font, t.direction, t.charSize);
+  if (result != graphOk) return 0;
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{600, 470}, std::pair{-300, 200},
                              std::pair{320, -30000}, std::pair{32767, 32767}}) {
     MoveTo(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
@@ -140,6 +144,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetTextStyle(fontTriplex, 1 - direction, 10);
   OutText(codes);
   FUZZ_CHECK(TextWidth(codes) >= 0 && TextHeight(codes) >= 0, "negative metrics");
-  CloseGraph();
   return 0;
 }

@@ -14,11 +14,11 @@
 
 #include <feldwerk/convert.h>
 
-#include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/real6_exact.h"
 
 using namespace feldwerk;
-using fuzz::Decimal;
+using support::Decimal;
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string expectedExponentText(Real6 value, int width, std::size_t capacity) {
     body = " ";
   } else {
     body = value.isNegative() ? "-" : " ";
-    const Decimal d = fuzz::exactDecimal(fuzz::toDouble(value));
+    const Decimal d = support::exactDecimal(support::toDouble(value));
     std::string all = d.digits;
     all.resize(static_cast<std::size_t>(n) + 1, '0');
     digits = all.substr(0, static_cast<std::size_t>(n));
@@ -72,7 +72,7 @@ std::string expectedFixedText(Real6 value, int width, int decimals, std::size_t 
   // Digits of the powers from the highest integer digit down to 10^-(decimals + 1); beyond
   // what any text can show all fraction digits of a Real6 are zero (it has at most 167),
   // so only the digits that can be seen, and the one that rounds them, are formed.
-  const Decimal d = value.isZero() ? Decimal{} : fuzz::exactDecimal(fuzz::toDouble(value));
+  const Decimal d = value.isZero() ? Decimal{} : support::exactDecimal(support::toDouble(value));
   const int high = d.isZero() ? 0 : std::max(d.exponent, 0);
   const int formed = std::min(decimals, 400);
   std::string digits;  // powers high .. -formed
@@ -114,7 +114,7 @@ void checkText(Real6 value, int width, int decimals, std::uint8_t capacity) {
   const std::string expected = decimals < 0 ? expectedExponentText(value, width, capacity)
                                             : expectedFixedText(value, width, decimals, capacity);
   FUZZ_CHECK(text.view() == expected, "RealToText(%s, %d, %d, %u) = %s, expected %s",
-             fuzz::hexBytes(value).c_str(), width, decimals, capacity,
+             support::hexBytes(value).c_str(), width, decimals, capacity,
              printable(text.view()).c_str(), printable(expected).c_str());
 }
 
@@ -139,10 +139,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              printable(shown.view()).c_str(), back.errorPos);
   if (!value.isZero()) {
     // Eleven digits are exact only for values that have no more; then the text is the value.
-    const Decimal d = fuzz::exactDecimal(fuzz::toDouble(value));
+    const Decimal d = support::exactDecimal(support::toDouble(value));
     if (d.digits.size() <= 11)
-      FUZZ_CHECK(back.value == value, "%s -> %s -> %s", fuzz::hexBytes(value).c_str(),
-                 printable(shown.view()).c_str(), fuzz::hexBytes(back.value).c_str());
+      FUZZ_CHECK(back.value == value, "%s -> %s -> %s", support::hexBytes(value).c_str(),
+                 printable(shown.view()).c_str(), support::hexBytes(back.value).c_str());
   }
 
   // Any width, decimals and capacity; mostly small ones, where the texts differ most.

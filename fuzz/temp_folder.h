@@ -1,5 +1,9 @@
 // Shared by the file fuzz targets: a folder of this process for the files a run writes,
 // removed when the process ends normally (a crashed run leaves it for a look).
+//
+// The folder is on /dev/shm where there is one (a file system in memory), so the file a
+// run writes costs a copy in memory rather than a trip through a disk's file system;
+// elsewhere it is in the temporary folder.
 #pragma once
 
 #include <unistd.h>
@@ -9,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "fuzz/fuzz_check.h"
 
@@ -17,8 +22,14 @@ namespace feldwerk::fuzz {
 inline const std::string& tempFolder() {
   // Never destroyed, so the exit handler that removes it can still read it.
   static const std::string* folder = [] {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("feldwerk-fuzz-" + std::to_string(getpid()));
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path path = base / ("feldwerk-fuzz-" + std::to_string(getpid()));
+    // A folder of this name is a crashed process's whose number the system gave out again
+    // (a long run in fork mode crashes many times): no living process owns it.
+    std::filesystem::remove_all(path, error);
     std::filesystem::create_directories(path);
     auto* name = new std::string(path.string());
     std::atexit([] {

@@ -18,11 +18,11 @@
 
 #include <feldwerk/convert.h>
 
-#include "fuzz/exact_decimal.h"
 #include "fuzz/fuzz_check.h"
+#include "tests/support/real6_exact.h"
 
 using namespace feldwerk;
-using fuzz::Decimal;
+using support::Decimal;
 
 namespace {
 
@@ -71,13 +71,13 @@ Reading readText(std::string_view text) {
   }
   if (i < n) return failAt(i);
   if (exponent < -63 || exponent > 63) return failAt(n);
-  r.magnitude = fuzz::decimalOfDigits(integer, fraction, exponent);
+  r.magnitude = support::decimalOfDigits(integer, fraction, exponent);
   return r;
 }
 
 // odd * 2^power as an exact decimal.
 Decimal exactly(std::uint64_t odd, int power) {
-  return fuzz::exactDecimal(std::ldexp(static_cast<double>(odd), power));
+  return support::exactDecimal(std::ldexp(static_cast<double>(odd), power));
 }
 
 // The half-way point above the largest Real6, and the one below the smallest.
@@ -88,16 +88,16 @@ void checkConversion(std::string_view text, bool roundTrip);
 
 // The Real6 delivered for a text that converts is the nearest to its decimal value.
 void checkNearest(std::string_view text, const Reading& expected, Real6 value) {
-  const fuzz::Real6Parts p = fuzz::partsOf(value);
+  const support::Real6Parts p = support::partsOf(value);
   const Decimal& t = expected.magnitude;
   if (t.isZero() || compare(t, kZeroPoint) < 0) {
     FUZZ_CHECK(value == Real6{}, "TextToReal(\"%s\") = %s, expected all-zero",
-               fuzz::printable(text).c_str(), fuzz::hexBytes(value).c_str());
+               fuzz::printable(text).c_str(), support::hexBytes(value).c_str());
     return;
   }
   FUZZ_CHECK(p.exponent != 0 && p.negative == expected.negative,
              "TextToReal(\"%s\") = %s: zero or the wrong sign", fuzz::printable(text).c_str(),
-             fuzz::hexBytes(value).c_str());
+             support::hexBytes(value).c_str());
   const int q = p.exponent - 168;  // value = m * 2^q
   const std::uint64_t m = p.significand;
   const Decimal above = exactly(2 * m + 1, q - 1);
@@ -107,10 +107,10 @@ void checkNearest(std::string_view text, const Reading& expected, Real6 value) {
   const bool even = (m & 1) == 0;
   FUZZ_CHECK(vsBelow > 0 || (vsBelow == 0 && even),
              "TextToReal(\"%s\") = %s is above the nearest value", fuzz::printable(text).c_str(),
-             fuzz::hexBytes(value).c_str());
+             support::hexBytes(value).c_str());
   FUZZ_CHECK(vsAbove < 0 || (vsAbove == 0 && even),
              "TextToReal(\"%s\") = %s is below the nearest value", fuzz::printable(text).c_str(),
-             fuzz::hexBytes(value).c_str());
+             support::hexBytes(value).c_str());
 }
 
 void checkConversion(std::string_view text, bool roundTrip) {
@@ -120,7 +120,7 @@ void checkConversion(std::string_view text, bool roundTrip) {
              n);
   if (parsed.errorPos != 0)
     FUZZ_CHECK(parsed.value == Real6{}, "failure at %u delivers %s", parsed.errorPos,
-               fuzz::hexBytes(parsed.value).c_str());
+               support::hexBytes(parsed.value).c_str());
   if (n > Text::kCapacity) return;
 
   Reading expected = readText(text);
@@ -139,12 +139,12 @@ void checkConversion(std::string_view text, bool roundTrip) {
   checkConversion(shown, false);
   const bool exact =
       expected.magnitude.digits.size() <= 11 &&
-      compare(expected.magnitude, fuzz::exactDecimal(fuzz::toDouble(parsed.value))) == 0;
+      compare(expected.magnitude, support::exactDecimal(support::toDouble(parsed.value))) == 0;
   if (exact) {
     const RealParse back = TextToReal(shown);
     FUZZ_CHECK(back.value == parsed.value, "\"%s\" -> %s -> \"%s\" -> %s",
-               fuzz::printable(text).c_str(), fuzz::hexBytes(parsed.value).c_str(),
-               fuzz::printable(shown.view()).c_str(), fuzz::hexBytes(back.value).c_str());
+               fuzz::printable(text).c_str(), support::hexBytes(parsed.value).c_str(),
+               fuzz::printable(shown.view()).c_str(), support::hexBytes(back.value).c_str());
   }
 }
 

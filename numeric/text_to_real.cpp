@@ -6,21 +6,34 @@
 // breaks the syntax (length + 1 where a digit is still missing at the end); an exponent
 // out of range or a value that rounds above the largest Real6 fails just after the number.
 //
-// Fast path: the first 19 significant digits w, read in one pass over the mantissa, so that
-// the value is w * 10^k (plus less than 10^k when digits were left out). w * 10^k is formed
-// as a 64 x 128-bit product with the table's 5^k. The table's rounding (for negative k)
-// and the left-out digits put the exact value within less than 64 units of the product's
-// 64th bit above it, and none at all otherwise; so the product rounds as the exact value
-// does unless its bits below the kept 40 lie at, or that little below, the half-way
-// point. Only then (for values within about 2^-58 of their last bit from a half-way
-// point, and for exact half-way texts) the text is compared exactly with that half-way
-// point, using its first 140 significant digits: every half-way point between Real6
-// values has at most 131 significant decimal digits, so a truncated text that equals one
-// on 140 digits lies above it exactly when some later digit is not zero.
+// Two ways. The short way takes the common texts (no blanks, at most 19 digits, an
+// exponent of one or two digits) with few branches, reading the digits eight at a time
+// (digit_words.h) while eight follow and one by one after; it gives up on anything else,
+// and the whole way then reads the text again: the syntax first, counting the digits, and
+// then the value of the first 19 significant ones (w), so that the value is w * 10^k,
+// plus less than 10^k when digits were left out ("truncated"; left-out zeros count too).
+//
+// Rounding, first try (both ways): one double product, w times the double nearest to
+// 10^k. w, 10^k and the product are each rounded once, by at most half a unit of the
+// double's last bit, and the left-out digits add less than 10^-18 of the value: the
+// product lies within 3.1 units of the exact value. Every half-way point between Real6
+// neighbours is a double, so where the product's 13 bits below the kept 40 lie more than
+// 8 units from the half-way pattern, the exact value lies on the same side of that point,
+// and the product, rounded to 40 bits, is the answer (about 16 products in 8192 are not).
+// Then the integer path decides: w times all 128 bits of the table's 5^k (10^k = 5^k *
+// 2^k), whose error, from the table's rounding and the left-out digits, stays below 64
+// units of the product's 64th bit from the top; and only for values within about 2^-58 of
+// their last bit from a half-way point, and for exact half-way texts, the text is compared
+// exactly with that half-way point, using its first 140 significant digits: every half-way
+// point between Real6 values has at most 131 significant decimal digits, so a truncated
+// text that equals one on 140 digits lies above it exactly when some later digit is not
+// zero. The doubles are IEEE doubles rounding to nearest, as everywhere in this library.
 // Magnitudes that round below the smallest Real6 give zero.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include <feldwerk/convert.h>
@@ -28,6 +41,7 @@
 #include <feldwerk/detail/wide_math.h>
 
 #include "numeric/decimal_compare.h"
+#include "numeric/digit_words.h"
 #include "numeric/tables.h"
 
 namespace feldwerk {
@@ -68,86 +82,154 @@ DecimalDigits significantDigits(const NumberDigits& number, int exponent, char* 
   return {out, count, exponent - static_cast<int>(number.fraction.size()) + dropped, more};
 }
 
-// A RealParse built as one 64-bit value on little-endian machines (value in bytes 0-5,
-// the position in bytes 6-7), so that it is returned in a register: member by member the
-// compiler assembled it in memory and the caller's load of it stalled.
-RealParse parseResult(std::uint64_t word, std::uint16_t errorPos) {
+// The result of a conversion as one 64-bit word: the Real6 word in bits 0-47, the error
+// position in bits 48-63; on little-endian machines that is the RealParse itself. The
+// conversion has many ways out and computes this word on each; it becomes a RealParse
+// once, at the end, so that it stays in a register (a RealParse built on each way out was
+// merged through memory, and the caller's load of it stalled).
+constexpr std::uint64_t parseWord(std::uint64_t word, std::size_t errorPos) {
+  return word | static_cast<std::uint64_t>(errorPos) << 48;
+}
+RealParse parseResultOf(std::uint64_t packed) {
   static_assert(sizeof(RealParse) == 8 && offsetof(RealParse, errorPos) == 6);
   if constexpr (std::endian::native == std::endian::little) {
-    // The builtin, not std::bit_cast: the web build's standard library lacks the latter.
-    return __builtin_bit_cast(RealParse, word | std::uint64_t{errorPos} << 48);
+    RealParse r;
+    std::memcpy(static_cast<void*>(&r), &packed, sizeof r);
+    return r;
   } else {
-    return {fromWord(word), errorPos};
+    return {fromWord(packed & 0xFFFFFFFFFFFF), static_cast<std::uint16_t>(packed >> 48)};
   }
 }
 
-}  // namespace
-
-RealParse TextToReal(std::string_view text) {
-  const auto failAt = [](std::size_t index) {
-    return parseResult(0, static_cast<std::uint16_t>(index + 1));
-  };
-  const std::size_t n = text.size();
-  if (n > Text::kCapacity) return failAt(Text::kCapacity);
-
-  // Syntax, and the first digits on the way.
-  std::size_t i = 0;
-  while (i < n && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == n || !isDigit(text[i])) return failAt(i);
-
-  // The mantissa in one pass: digits with at most one point among them.
-  std::uint64_t w = 0;  // the first kFastDigits significant digits
-  int stored = 0;       // how many digits w holds
-  int k = 0;            // value = w * 10^k, plus less than 10^k when `truncated`
-  bool truncated = false;
-  const std::size_t mantissaStart = i;
-  std::size_t point = n;  // index of the point, n for none
+// Reads the digits from p + i on, up to the end n of the text: how many there are, and
+// value * 10^count + their value, modulo 2^64. Eight at a time while eight digits follow,
+// then one by one: a typed number's stretches are mostly short, and a word that would
+// hold only a few of them costs more than those few steps.
+struct DigitRun {
+  std::size_t count;
+  std::uint64_t value;
+};
+[[gnu::always_inline]] inline DigitRun readDigits(const char* p, std::size_t i, std::size_t n,
+                                                  std::uint64_t value) {
+  const std::size_t start = i;
+  for (; n - i >= 8; i += 8) {
+    const std::uint64_t word = loadWord(p + i);
+    if (nonDigitBits(word) != 0) break;
+    value = value * 100000000 + valueOfEightDigits(word);
+  }
   for (; i < n; ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    const bool inFraction = point != n;
-    if (digit <= 9) {
-      if (stored < kFastDigits) {
-        w = w * 10 + digit;
-        stored += w != 0;  // leading zeros are not stored
-        k -= inFraction;
-      } else {
-        truncated |= digit != 0;
-        k += !inFraction;
-      }
-    } else if (text[i] == '.' && !inFraction) {
-      point = i;
-    } else {
-      break;
-    }
+    const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+    if (digit > 9) break;
+    value = value * 10 + digit;
   }
-  if (point != n && point + 1 == i) return failAt(i);  // a point needs digits after it
-  const NumberDigits number = point == n
-                                  ? NumberDigits{text.substr(mantissaStart, i - mantissaStart), {}}
-                                  : NumberDigits{text.substr(mantissaStart, point - mantissaStart),
-                                                 text.substr(point + 1, i - point - 1)};
+  return {i - start, value};
+}
 
-  int exponent = 0;
-  if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-    ++i;
-    bool exponentNegative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) exponentNegative = text[i++] == '-';
-    if (i == n || !isDigit(text[i])) return failAt(i);
-    for (; i < n && isDigit(text[i]); ++i)
-      if (exponent <= kExponentLimit) exponent = exponent * 10 + (text[i] - '0');
-    if (exponentNegative) exponent = -exponent;
+// How many digits follow from p + i on, up to the end n of the text.
+std::size_t countDigits(const char* p, std::size_t i, std::size_t n) {
+  const std::size_t start = i;
+  for (; n - i >= 8; i += 8) {
+    const std::uint64_t nonDigits = nonDigitBits(loadWord(p + i));
+    if (nonDigits != 0)
+      return i - start + static_cast<std::size_t>(std::countr_zero(nonDigits) >> 3);
   }
-  if (i < n) return failAt(i);
-  if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
-  if (w == 0) return parseResult(0, 0);
+  if (i == n) return i - start;
+  const int count = static_cast<int>(n - i);  // '0' fills the word below these
+  return i - start +
+         static_cast<std::size_t>(leadingDigits(wordOfTail(p, p + n, count)) - (8 - count));
+}
 
-  // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
-  k += exponent;
-  const int decimalPlaces = k + stored;
-  if (decimalPlaces > 39) return failAt(n);           // at least 1E39
-  if (decimalPlaces < -38) return parseResult(0, 0);  // below 1E-39 < 2^-129
+// The first kFastDigits significant digits of a number as w * 10^k (k before the exponent
+// is added), stored of them in w, truncated when digits were left out.
+struct LeadingDigits {
+  std::uint64_t w = 0;
+  int k = 0;
+  int stored = 0;
+  bool truncated = false;
+};
+[[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number, const char* end) {
+  LeadingDigits d;
+  const char* const s = number.integer.data();
+  if (s[0] != '0' && end - s >= 25) {
+    // The common case, without loops: the 19 digits from the first, which is not 0, lie
+    // in the 20 characters from it (19 if the point comes later), and 25 can be read.
+    // Each word of eight digits takes its bytes before the point from a load at its place
+    // and those after it from a load one character on, a mask choosing between them.
+    const std::size_t point = number.fraction.empty() ? kFastDigits : number.integer.size();
+    const auto digitsWord = [&](std::size_t at) {
+      const std::size_t before = point > at ? std::min<std::size_t>(point - at, 8) : 0;
+      const std::uint64_t fromHere =
+          before == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * before)) - 1;
+      return (loadWord(s + at) & fromHere) | (loadWord(s + at + 1) & ~fromHere);
+    };
+    const std::uint64_t lastThree = digitsWord(16) << 40 | kZeroDigits >> 24;
+    d.w = (std::uint64_t{valueOfEightDigits(digitsWord(0))} * 100000000 +
+           valueOfEightDigits(digitsWord(8))) *
+              1000 +
+          valueOfEightDigits(lastThree);
+    d.k = static_cast<int>(number.integer.size()) - kFastDigits;
+    d.stored = kFastDigits;
+    d.truncated = true;  // more than 19 digits from the first
+    return d;
+  }
+  const std::size_t zeros =
+      number.integer[0] == '0' ? leadingZeros(number.integer.data(), number.integer.size()) : 0;
+  number.integer.remove_prefix(zeros);
+  if (number.integer.empty()) {  // 0.000ddd: the fraction's zeros are places, not digits
+    const std::size_t fractionZeros = leadingZeros(number.fraction.data(), number.fraction.size());
+    number.fraction.remove_prefix(fractionZeros);
+    d.k = -static_cast<int>(fractionZeros);
+  }
+  const std::size_t fromInteger = std::min<std::size_t>(number.integer.size(), kFastDigits);
+  const std::size_t fromFraction =
+      std::min<std::size_t>(number.fraction.size(), kFastDigits - fromInteger);
+  d.w = valueOfDigits(number.integer.data(), static_cast<int>(fromInteger));
+  if (fromFraction > 0)
+    d.w = d.w * kPowersOfTen64[fromFraction] +
+          valueOfDigits(number.fraction.data(), static_cast<int>(fromFraction));
+  d.stored = static_cast<int>(fromInteger + fromFraction);
+  d.k += static_cast<int>(number.integer.size() - fromInteger) - static_cast<int>(fromFraction);
+  // Left-out digits that are all zeros leave w * 10^k exact; counting them as truncation
+  // only widens the rounding's error window, where the exact comparison decides anyway.
+  d.truncated = fromInteger < number.integer.size() || fromFraction < number.fraction.size();
+  return d;
+}
 
+// 10^k for k = -64..55 as the doubles nearest to them (the compiler rounds each literal).
+constexpr double kPowersOfTenAsDoubles[] = {
+    1e-64, 1e-63, 1e-62, 1e-61, 1e-60, 1e-59, 1e-58, 1e-57, 1e-56, 1e-55, 1e-54, 1e-53,
+    1e-52, 1e-51, 1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45, 1e-44, 1e-43, 1e-42, 1e-41,
+    1e-40, 1e-39, 1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29,
+    1e-28, 1e-27, 1e-26, 1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17,
+    1e-16, 1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,
+    1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,
+    1e8,   1e9,   1e10,  1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,
+    1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,  1e27,  1e28,  1e29,  1e30,  1e31,
+    1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,  1e40,  1e41,  1e42,  1e43,
+    1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,  1e51,  1e52,  1e53,  1e54,  1e55,
+};
+static_assert(sizeof kPowersOfTenAsDoubles / sizeof(double) ==
+              kPowerOfFiveMax - kPowerOfFiveMin + 1);
+
+// How far (in units of the double's last bit) the double w * 10^k may lie from the exact
+// value, with room to spare: w and 10^k are rounded once each and their product once more,
+// each time by at most half a unit relative to the value (2^-53), and left-out digits add
+// less than 10^-18 of it: in all less than 3.1 units. A double whose 13 bits below the
+// kept 40 lie farther than this from the half-way pattern (1 and 12 zeros) rounds as the
+// exact value does.
+constexpr std::uint64_t kDoubleWindow = 8;
+
+// How many decimal digits w (not 0) has: the estimate from its bit length is exact or one
+// too many.
+int digitCount(std::uint64_t w) {
+  const int estimate = (64 - std::countl_zero(w)) * 1233 >> 12;  // 1233 / 4096 ~ log10 2
+  return estimate + (w >= kPowersOfTen64[estimate]);
+}
+
+// The full path: value = w * 10^k (plus less than 10^k when truncated) with all 128 bits
+// of 5^k, and the exact comparison where that product lies too near a half-way point.
+[[gnu::noinline]] RoundedWord nearestExactly(bool negative, std::uint64_t w, int k, bool truncated,
+                                             const NumberDigits& number, int exponent) {
   const PowerOfFive& power = powerOfFive(k);  // 10^k = significand * 2^(exponent + k)
   const U128 significand = power.significand.value();
   const int scale = -power.exponent - k;           // value ~ product * 2^-scale
@@ -160,28 +242,172 @@ RealParse TextToReal(std::string_view text) {
                                        : product.hi << lz | product.mid >> (64 - lz);
   const bool below = (lz == 0 || lz == 64 ? product.lo : product.mid << lz | product.lo) != 0 ||
                      (lz == 0 && product.mid != 0);
-  RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
+  const RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
 
   // The exact value lies in [product, product + error): error = w for the table's rounding
   // of 5^k when k < 0, plus 5^k's significand + 1 when digits were left out; either way
   // less than 64 units of sig's last bit. Only a product just below (or at) the half-way
   // point under the kept 40 bits can round otherwise than the exact value.
   const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
-  if ((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64) {
-    // Compare the text exactly with that half-way point.
-    const int halfBit = bits - 41;
-    const std::uint64_t odd = (sig >> 24) * 2 + 1;
-    char digits[kExactDigits];
-    const int order =
-        compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
-    // A stand-in just above, at or just below the half-way point rounds as the text does.
-    const std::uint64_t midpoint = odd << 2;
-    const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
-    // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
-    result = roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
+  if (!((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64)) return result;
+  // Compare the text exactly with that half-way point.
+  const int halfBit = bits - 41;
+  const std::uint64_t odd = (sig >> 24) * 2 + 1;
+  char digits[kExactDigits];
+  const int order =
+      compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
+  // A stand-in just above, at or just below the half-way point rounds as the text does.
+  const std::uint64_t midpoint = odd << 2;
+  const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
+  // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
+  return roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
+}
+
+// TextToReal as a result word (parseWord): every text.
+[[gnu::noinline]] std::uint64_t textToRealWordInFull(std::string_view text) {
+  const auto failAt = [](std::size_t index) { return parseWord(0, index + 1); };
+  const std::size_t n = text.size();
+  if (n > Text::kCapacity) return failAt(Text::kCapacity);
+  const char* const p = text.data();
+
+  // Syntax first. Blanks in front: up to seven counted in one word.
+  std::size_t i = 0;
+  if (n >= 8) {
+    const std::uint64_t other = loadWord(p) ^ kEveryByte * ' ';
+    if (other != 0) i = static_cast<std::size_t>(std::countr_zero(other) >> 3);
   }
+  while (i < n && p[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+  if (i == n || !isDigit(p[i])) return failAt(i);
+
+  const std::size_t integerStart = i;
+  const std::size_t integerDigits = countDigits(p, i, n);
+  i += integerDigits;
+  std::size_t fractionStart = i, fractionDigits = 0;
+  if (i < n && p[i] == '.') {
+    fractionStart = ++i;
+    fractionDigits = countDigits(p, i, n);
+    if (fractionDigits == 0) return failAt(i);  // a point needs digits after it
+    i += fractionDigits;
+  }
+  const NumberDigits number{{p + integerStart, integerDigits}, {p + fractionStart, fractionDigits}};
+
+  int exponent = 0;
+  if (i < n && (p[i] == 'E' || p[i] == 'e')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (p[i] == '+' || p[i] == '-')) exponentNegative = p[i++] == '-';
+    if (i == n || !isDigit(p[i])) return failAt(i);
+    for (; i < n && isDigit(p[i]); ++i)
+      if (exponent <= kExponentLimit) exponent = exponent * 10 + (p[i] - '0');
+    if (exponentNegative) exponent = -exponent;
+  }
+  if (i < n) return failAt(i);
+  if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
+
+  // value = w * 10^k, plus less than 10^k when `truncated`
+  std::uint64_t w;
+  int k = -static_cast<int>(fractionDigits), stored;
+  bool truncated = false;
+  if (integerDigits + fractionDigits <= kFastDigits) {
+    w = valueOfDigits(number.integer.data(), static_cast<int>(integerDigits)) *
+            kPowersOfTen64[fractionDigits] +
+        valueOfDigits(number.fraction.data(), static_cast<int>(fractionDigits));
+    if (w == 0) return parseWord(0, 0);
+    stored = digitCount(w);
+  } else {
+    const LeadingDigits leading =
+        leadingDigitsOf(number, p + n);  // read again, from the first not 0
+    if (leading.w == 0) return parseWord(0, 0);
+    w = leading.w;
+    k = leading.k;
+    stored = leading.stored;
+    truncated = leading.truncated;
+  }
+
+  // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
+  k += exponent;
+  const int decimalPlaces = k + stored;
+  if (decimalPlaces > 39) return failAt(n);         // at least 1E39
+  if (decimalPlaces < -38) return parseWord(0, 0);  // below 1E-39 < 2^-129
+
+  // First try: one double product. Every half-way point between Real6 neighbours is a
+  // double, and the product lies within kDoubleWindow units of the exact value.
+  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
+  const std::uint64_t bits = bitsOfDouble(product);
+  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) > 2 * kDoubleWindow) {
+    // Ties to even on the 13 bits dropped (none is a tie here); a carry runs on into the
+    // exponent field, which then becomes the Real6 exponent byte.
+    const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+    const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
+    if (exponentByte > 255) return failAt(n);
+    if (exponentByte < 1) return parseWord(0, 0);  // below the smallest Real6
+    return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
+                         std::uint64_t{negative} << 47,
+                     0);
+  }
+  const RoundedWord result = nearestExactly(negative, w, k, truncated, number, exponent);
   if (result.error != RealError::None) return failAt(n);
-  return parseResult(result.word, 0);
+  return parseWord(result.word, 0);
+}
+
+// The common texts with as little as can be: no blanks, at most 19 digits, an exponent
+// of one or two digits, a value that the double product decides inside the Real6 range.
+// Anything else, and every failure, goes the whole way (which reads the text again).
+std::uint64_t textToRealWord(std::string_view text) {
+  const std::size_t n = text.size();
+  const char* const p = text.data();
+  if (n == 0) return textToRealWordInFull(text);
+  const bool negative = p[0] == '-';
+  std::size_t i = negative || p[0] == '+';
+  const DigitRun integer = readDigits(p, i, n, 0);
+  if (integer.count == 0) return textToRealWordInFull(text);
+  i += integer.count;
+  std::uint64_t w = integer.value;
+  std::size_t fractionDigits = 0;
+  if (i < n && p[i] == '.') {
+    const DigitRun fraction = readDigits(p, i + 1, n, w);
+    if (fraction.count == 0) return textToRealWordInFull(text);
+    fractionDigits = fraction.count;
+    w = fraction.value;
+    i += 1 + fractionDigits;
+  }
+  int k = -static_cast<int>(fractionDigits);
+  if (i < n && (p[i] == 'E' || p[i] == 'e')) {
+    std::size_t j = i + 1;
+    const bool exponentNegative = j < n && p[j] == '-';
+    j += j < n && (p[j] == '-' || p[j] == '+');
+    // One or two digits, and then the end.
+    const unsigned first = j < n ? static_cast<unsigned char>(p[j]) - unsigned{'0'} : 10;
+    const unsigned second = j + 1 < n ? static_cast<unsigned char>(p[j + 1]) - unsigned{'0'} : 0;
+    if (first > 9 || second > 9 || j + 2 < n) return textToRealWordInFull(text);
+    const int exponent = static_cast<int>(j + 1 < n ? first * 10 + second : first);
+    k += exponentNegative ? -exponent : exponent;
+    i = n;
+  }
+  if (i != n || integer.count + fractionDigits > kFastDigits || w == 0)
+    return textToRealWordInFull(text);
+  // Outside the table the value lies far outside the Real6 range; inside it, a value out
+  // of the range shows in the exponent below.
+  if (static_cast<unsigned>(k - kPowerOfFiveMin) > kPowerOfFiveMax - kPowerOfFiveMin)
+    return textToRealWordInFull(text);
+  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
+  const std::uint64_t bits = bitsOfDouble(product);
+  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+  const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
+  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) <= 2 * kDoubleWindow ||
+      static_cast<unsigned>(exponentByte - 1) > 254)
+    return textToRealWordInFull(text);
+  return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
+                       std::uint64_t{negative} << 47,
+                   0);
+}
+
+}  // namespace
+
+RealParse TextToReal(std::string_view text) {
+  return parseResultOf(textToRealWord(text));
 }
 
 }  // namespace feldwerk

@@ -1,12 +1,14 @@
 // Test harness of the field module: a headless screen in VGA mode, keys typed through a
 // key script, the call trace of a stretch of code, the screen's pixels, and Real6 values
-// written as doubles.
+// made from doubles.
 //
 // The screen is opened once per test program (InitGraph on the driver files of the run
 // folder); every test starts with an empty key queue and the default text style. Pixels
 // are read back as CloseGraph leaves them, in the colours a snapshot would have (the
-// headless display, with a close that keeps the picture; no PNG library needed, so the
-// web build runs these tests too). Looking at them closes and reopens the screen.
+// watched headless display of tests/support/, shared with the fuzz targets, keeping the
+// picture at a close; no PNG library needed, so the web build runs these tests too).
+// Looking at them closes and reopens the screen. The Real6 helpers (parts, bytes, the next
+// value up) are in tests/support/real6_exact.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,6 +34,8 @@
 #include "platform/display/display_layer.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
+#include "tests/support/real6_exact.h"
+#include "tests/support/watched_headless.h"
 
 namespace feldwerk::testing {
 
@@ -57,48 +61,13 @@ inline ::testing::AssertionResult openScreen() {
   return ::testing::AssertionSuccess();
 }
 
-// The colours of the screen as it was when it last closed.
-struct ClosedScreen {
-  const Framebuffer* open = nullptr;
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> rgb;
-};
-inline ClosedScreen& closedScreen() {
-  static ClosedScreen screen;
-  return screen;
-}
-
-// The headless display, but its close keeps the picture (closedScreen).
-inline const DisplayDriver& keepingHeadlessDisplay() {
-  static const DisplayDriver driver = [] {
-    DisplayDriver d = kHeadlessDisplay;
-    d.name = "headless, keeping the picture";
-    d.open = [](Framebuffer& fb, std::string& why) {
-      closedScreen().open = &fb;
-      return kHeadlessDisplay.open(fb, why);
-    };
-    d.close = [] {
-      ClosedScreen& screen = closedScreen();
-      const Framebuffer& fb = *screen.open;
-      screen.width = fb.width;
-      screen.height = fb.height;
-      screen.rgb.clear();
-      for (int y = 0; y < fb.height; ++y)
-        for (int x = 0; x < fb.width; ++x) screen.rgb.push_back(fb.rgb(x, y));
-      kHeadlessDisplay.close();
-    };
-    return d;
-  }();
-  return driver;
-}
-
 // Starts the headless display and opens the screen.
 inline void startHeadlessScreen() {
   static bool started = false;
   if (started) return;
+  support::watchedScreen().keepPictureOnClose = true;
   DisplaySettings settings;
-  settings.display = &keepingHeadlessDisplay();
+  settings.display = &support::watchedHeadlessDisplay();
   settings.adapter = AdapterSetting::Vga;
   settings.virtualClock = true;
   std::string why;
@@ -169,10 +138,10 @@ class ScreenPixels {
  public:
   ScreenPixels() {
     CloseGraph();
-    const ClosedScreen& screen = closedScreen();
-    width_ = screen.width;
-    height_ = screen.height;
-    for (const Rgb& c : screen.rgb) rgb_.insert(rgb_.end(), {c.r, c.g, c.b});
+    const support::WatchedScreen& screen = support::watchedScreen();
+    width_ = screen.closedWidth;
+    height_ = screen.closedHeight;
+    for (const Rgb& c : screen.closedRgb) rgb_.insert(rgb_.end(), {c.r, c.g, c.b});
     EXPECT_TRUE(openScreen());
   }
   int width() const { return width_; }
@@ -213,41 +182,12 @@ inline Real6 real6(double v) {
   return r.value;
 }
 
-inline double toDouble(Real6 r) {
-  return ToDouble(r);
-}
-
-// The Real6 one step of the last fraction bit above r (r positive, below the largest).
-inline Real6 nextUp(Real6 r) {
-  Real6::Bytes b = r.bytes();
-  for (int i = 1; i <= 5; ++i) {
-    const int limit = i == 5 ? 0x7F : 0xFF;
-    if ((b[i] & limit) != limit) {
-      ++b[i];
-      return Real6::FromBytes(b);
-    }
-    b[i] = static_cast<std::uint8_t>(b[i] & ~limit);
-  }
-  ++b[0];
-  return Real6::FromBytes(b);
-}
-
-inline std::string bytesOf(Real6 r) {
-  std::string s;
-  char buf[4];
-  for (std::uint8_t byte : r.bytes()) {
-    std::snprintf(buf, sizeof buf, "%02X ", byte);
-    s += buf;
-  }
-  return s;
-}
-
 }  // namespace feldwerk::testing
 
 namespace feldwerk {
 // Real6 values in failure messages: their bytes, their value and their exponent text.
 inline void PrintTo(const Real6& r, std::ostream* os) {
-  *os << testing::bytesOf(r) << "(" << testing::toDouble(r) << ")";
+  *os << support::hexBytes(r) << " (" << support::toDouble(r) << ")";
 }
 inline void PrintTo(const Text& t, std::ostream* os) {
   *os << '"' << t.view() << '"';

@@ -16,10 +16,10 @@
 namespace feldwerk {
 namespace {
 
+using support::toDouble;
 using testing::callsNamed;
 using testing::FieldTest;
 using testing::real6;
-using testing::toDouble;
 using testing::TraceCapture;
 using testing::type;
 
@@ -185,10 +185,10 @@ INSTANTIATE_TEST_SUITE_P(Ranges, RealInputTableTest, ::testing::ValuesIn(ranges(
 // multiplication overflows) refuses the text by its sign; a digit below power -38 adds
 // zero. Exponent texts are read by the power they denote, however long.
 std::vector<RealCase> beyondTheRealType() {
-  const std::string ones39 = "1" + std::string(38, '0');  // 1 at power 38
-  const std::string nines38 = "9" + std::string(37, '0');
-  const std::string tiny = "." + std::string(38, '0') + "1";   // 1 at power -39
-  const std::string small = "." + std::string(37, '0') + "1";  // 1 at power -38
+  const std::string ones39 = std::string("1").append(38, '0');  // 1 at power 38
+  const std::string nines38 = std::string("9").append(37, '0');
+  const std::string tiny = std::string(".").append(38, '0') + "1";   // 1 at power -39
+  const std::string small = std::string(".").append(37, '0') + "1";  // 1 at power -38
   const Outcome zero = stored(kRealZero, 0);
   return {
       {"OneE38", "1E38", refused(ecTooLarge), kUnchanged},

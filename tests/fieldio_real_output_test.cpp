@@ -9,9 +9,9 @@
 namespace feldwerk {
 namespace {
 
+using support::nextUp;
 using testing::callsNamed;
 using testing::FieldTest;
-using testing::nextUp;
 using testing::real6;
 using testing::TraceCapture;
 

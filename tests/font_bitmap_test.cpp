@@ -2,6 +2,7 @@
 // was converted from, read here afresh from the installed font files.
 #include <zlib.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -71,7 +72,12 @@ TEST(BitmapFont, EveryCodeHasTheGlyphOfItsConsoleFont) {
 // mistake in the code page table would show as a duplicate or a hole.
 TEST(BitmapFont, CodesAreBlankOnlyWhereTheCodePageIsAndAllDiffer) {
   const Glyph blank(8, 0);
-  std::map<Glyph, int> seen;
+  // Ordered by std::lexicographical_compare: through std::vector's <=>, GCC 12 warns falsely
+  // at -O3 (-Wstringop-overread).
+  const auto before = [](const Glyph& a, const Glyph& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  };
+  std::map<Glyph, int, decltype(before)> seen(before);
   for (int code = 0; code < 256; ++code) {
     const bool shouldBeBlank = code == 0 || code == 32 || code == 255;
     EXPECT_EQ(ours(code) == blank, shouldBeBlank) << code;

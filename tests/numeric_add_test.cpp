@@ -11,9 +11,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 // The exact x + y rounded once, or nullopt for an overflow.
 std::optional<Real6> exactSum(Real6 x, Real6 y) {

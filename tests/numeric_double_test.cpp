@@ -15,8 +15,8 @@
 namespace feldwerk {
 namespace {
 
-using reference::hexBytes;
-using reference::makeReal;
+using support::hexBytes;
+using support::makeReal;
 
 // The double (-1)^negative * n * 2^exp2, n below 2^53: exact.
 double exactDouble(bool negative, std::uint64_t n, int exp2) {
@@ -30,7 +30,7 @@ TEST(Real6Double, ToDoubleIsExactAndFromDoubleTakesItBack) {
     const std::uint64_t bits = rng();
     const int exponent = 1 + static_cast<int>(bits % 255);
     const Real6 r = makeReal((bits >> 8) & 1, exponent, (rng() | std::uint64_t{1} << 39));
-    ASSERT_EQ(static_cast<long double>(ToDouble(r)), reference::toLongDouble(r)) << hexBytes(r);
+    ASSERT_EQ(static_cast<long double>(ToDouble(r)), support::toLongDouble(r)) << hexBytes(r);
     const RealResult back = FromDouble(ToDouble(r));
     ASSERT_TRUE(back.ok());
     ASSERT_EQ(back.value, r) << hexBytes(r);

@@ -15,10 +15,10 @@
 namespace feldwerk {
 namespace {
 
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
-using reference::toLongDouble;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
+using support::toLongDouble;
 
 struct Rounded {
   Real6 nearest;     // the Real6 nearest to the reference

@@ -12,9 +12,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 // What the rule and exact rounding give: nullopt for an overflow.
 std::optional<Real6> expectedProduct(Real6 x, Real6 y) {

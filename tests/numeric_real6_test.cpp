@@ -13,9 +13,9 @@
 namespace feldwerk {
 namespace {
 
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 TEST(Real6Type, IsSixBytesCheapToCopy) {
   static_assert(sizeof(Real6) == 6);
@@ -30,9 +30,9 @@ TEST(Real6Type, NamedValuesHaveTheirBytes) {
   EXPECT_EQ(hexBytes(kRealSmallest), "01 00 00 00 00 00");
   EXPECT_EQ(hexBytes(kRealTen), "84 00 00 00 00 20");
   EXPECT_EQ(hexBytes(kRealMinusOne), "81 00 00 00 00 80");
-  EXPECT_EQ(reference::toLongDouble(kRealLargest), std::ldexp(2.0L - std::ldexp(1.0L, -39), 126));
-  EXPECT_EQ(reference::toLongDouble(kRealSmallest), std::ldexp(1.0L, -128));
-  EXPECT_EQ(reference::toLongDouble(kRealTen), 10.0L);
+  EXPECT_EQ(support::toLongDouble(kRealLargest), std::ldexp(2.0L - std::ldexp(1.0L, -39), 126));
+  EXPECT_EQ(support::toLongDouble(kRealSmallest), std::ldexp(1.0L, -128));
+  EXPECT_EQ(support::toLongDouble(kRealTen), 10.0L);
 }
 
 TEST(Real6Type, ZeroIsNeverNegative) {
@@ -53,7 +53,7 @@ TEST(Compare, OrdersLikeTheRealsTheyStandFor) {
       if (p.exponent != 0 && p.significand < (std::uint64_t{1} << 40) - 1)
         y = makeReal(p.negative ^ (i % 2 == 0), p.exponent, p.significand + (i % 4 == 0));
     }
-    const long double lx = reference::toLongDouble(x), ly = reference::toLongDouble(y);
+    const long double lx = support::toLongDouble(x), ly = support::toLongDouble(y);
     const Ordering want = lx < ly ? Ordering::Less : lx > ly ? Ordering::Greater : Ordering::Equal;
     ASSERT_EQ(Compare(x, y), want) << hexBytes(x) << " vs " << hexBytes(y);
     ASSERT_EQ(Less(x, y), want == Ordering::Less);
@@ -72,7 +72,7 @@ TEST(Compare, ZeroesOfAnyBytesAreEqual) {
 // ToReal6 is exact: the value read back is the whole number.
 void expectExactConversion(std::int32_t v) {
   const Real6 r = ToReal6(v);
-  ASSERT_EQ(reference::toLongDouble(r), static_cast<long double>(v)) << v;
+  ASSERT_EQ(support::toLongDouble(r), static_cast<long double>(v)) << v;
   if (v == 0) {
     ASSERT_EQ(r, Real6{});
   }

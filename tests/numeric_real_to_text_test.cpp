@@ -13,9 +13,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 std::string text(Real6 r, int width = 17, int decimals = -1, int capacity = 255) {
   return std::string(RealToText(r, static_cast<std::int16_t>(width),
@@ -170,7 +170,7 @@ std::string expectedFixedText(Real6 r, int decimals) {
   }
   std::string t = r.isNegative() ? "-" : "";
   t += digits.substr(0, static_cast<std::size_t>(pointAt));
-  if (decimals > 0) t += "." + digits.substr(static_cast<std::size_t>(pointAt));
+  if (decimals > 0) t.append(".").append(digits.substr(static_cast<std::size_t>(pointAt)));
   return t.substr(0, 255);
 }
 

@@ -1,6 +1,8 @@
 // Exact references for the number library's tests, written independently of the library:
-// an unbounded unsigned integer (slow and simple), the exact value of a Real6, and the
-// Real6 nearest to an exact rational (ties to even, flushed to zero below 2^-128).
+// an unbounded unsigned integer (slow and simple), the exact value of a Real6 as a whole
+// number of digits, and the Real6 nearest to an exact rational (ties to even, flushed to
+// zero below 2^-128). The parts of a Real6 and its bytes in hex are in
+// tests/support/real6_exact.h, shared with the fuzz targets.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include <feldwerk/real6.h>
+
+#include "tests/support/real6_exact.h"
 
 namespace feldwerk::reference {
 
@@ -158,37 +162,6 @@ class Big {
   std::vector<std::uint32_t> w_;
 };
 
-// The parts of a Real6: value = (-1)^negative * significand * 2^(exponent - 168).
-struct Parts {
-  bool negative = false;
-  int exponent = 0;               // 0 for zero
-  std::uint64_t significand = 0;  // 40 bits with the leading one, 0 for zero
-};
-
-inline Parts partsOf(Real6 r) {
-  const auto& b = r.bytes();
-  if (b[0] == 0) return {};
-  std::uint64_t f = 0;
-  for (int i = 5; i >= 1; --i) f = f << 8 | b[i];
-  return {(b[5] & 0x80) != 0, b[0], (f & ((std::uint64_t{1} << 39) - 1)) | std::uint64_t{1} << 39};
-}
-
-inline Real6 makeReal(bool negative, int exponent, std::uint64_t significand) {
-  Real6::Bytes b{};
-  b[0] = static_cast<std::uint8_t>(exponent);
-  const std::uint64_t f = significand & ((std::uint64_t{1} << 39) - 1);
-  for (int i = 1; i <= 5; ++i) b[i] = static_cast<std::uint8_t>(f >> (8 * (i - 1)));
-  if (negative) b[5] |= 0x80;
-  return Real6::FromBytes(b);
-}
-
-inline long double toLongDouble(Real6 r) {
-  const Parts p = partsOf(r);
-  if (p.exponent == 0) return 0;
-  const long double v = std::ldexp(static_cast<long double>(p.significand), p.exponent - 168);
-  return p.negative ? -v : v;
-}
-
 // The Real6 nearest to (-1)^negative * num / den * 2^exp2 (den > 0), ties to even; a
 // result below 2^-128 after rounding is zero; nullopt when it reaches 2^127.
 inline std::optional<Real6> nearestReal(bool negative, const Big& num, const Big& den, int exp2) {
@@ -228,7 +201,7 @@ inline std::optional<Real6> nearestReal(bool negative, const Big& num, const Big
   }
   if (exponent > 255) return std::nullopt;
   if (exponent < 1) return Real6{};
-  return makeReal(negative, exponent, kept);
+  return support::makeReal(negative, exponent, kept);
 }
 
 inline std::optional<Real6> nearestReal(bool negative, const Big& num, int exp2) {
@@ -241,7 +214,7 @@ struct ExactDecimal {
   int exponent10;
 };
 inline ExactDecimal exactDecimal(Real6 r) {
-  const Parts p = partsOf(r);
+  const support::Real6Parts p = support::partsOf(r);
   if (p.exponent == 0) return {"0", 0};
   const int q = p.exponent - 168;
   if (q >= 0) return {Big(p.significand).shiftedLeft(q).toDecimal(), 0};
@@ -269,12 +242,12 @@ class RandomReals {
   Real6 any(int minExponent = 1, int maxExponent = 255) {
     const int e = minExponent +
                   static_cast<int>(rng_() % static_cast<unsigned>(maxExponent - minExponent + 1));
-    return makeReal(rng_() & 1, e, significand());
+    return support::makeReal(rng_() & 1, e, significand());
   }
   Real6 positive(int minExponent = 1, int maxExponent = 255) {
     const int e = minExponent +
                   static_cast<int>(rng_() % static_cast<unsigned>(maxExponent - minExponent + 1));
-    return makeReal(false, e, significand());
+    return support::makeReal(false, e, significand());
   }
   std::uint64_t rng_64() { return std::uint64_t{rng_()} << 32 | rng_(); }
   std::mt19937& engine() { return rng_; }
@@ -282,16 +255,5 @@ class RandomReals {
  private:
   std::mt19937 rng_;
 };
-
-inline std::string hexBytes(Real6 r) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string s;
-  for (auto b : r.bytes()) {
-    if (!s.empty()) s += ' ';
-    s += hex[b >> 4];
-    s += hex[b & 15];
-  }
-  return s;
-}
 
 }  // namespace feldwerk::reference

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <feldwerk/convert.h>
 
@@ -14,9 +15,9 @@ namespace feldwerk {
 namespace {
 
 using reference::Big;
-using reference::hexBytes;
-using reference::makeReal;
-using reference::partsOf;
+using support::hexBytes;
+using support::makeReal;
+using support::partsOf;
 
 struct ErrorCase {
   const char* text;
@@ -103,8 +104,8 @@ TEST(TextToReal, ValuesOfTheTable) {
     EXPECT_EQ(hexBytes(r.value), hexBytes(c.value)) << c.text;
   }
   // Whole numbers of up to 12 digits are exact.
-  EXPECT_EQ(reference::toLongDouble(TextToReal("999999999999").value), 999999999999.0L);
-  EXPECT_EQ(reference::toLongDouble(TextToReal("-123456789012").value), -123456789012.0L);
+  EXPECT_EQ(support::toLongDouble(TextToReal("999999999999").value), 999999999999.0L);
+  EXPECT_EQ(support::toLongDouble(TextToReal("-123456789012").value), -123456789012.0L);
 }
 
 // Parses a text built from its parts and checks it against the reference.
@@ -141,10 +142,47 @@ TEST(TextToReal, NearestForRandomTexts) {
     std::string text = std::string(rng() % 3, ' ') + (negative ? "-" : rng() % 2 ? "+" : "");
     text += integer;
     if (!fraction.empty()) text += "." + fraction;
-    if (exponent != 0 || rng() % 4 == 0) text += (rng() % 2 ? "E" : "e") + std::to_string(exponent);
+    if (exponent != 0 || rng() % 4 == 0)
+      text.append(rng() % 2 ? "E" : "e").append(std::to_string(exponent));
     if (text.size() > 255) continue;
     expectNearest(text, negative, integer + fraction, exponent - static_cast<int>(fraction.size()));
   }
+}
+
+TEST(TextToReal, EveryFormOfAValueGivesTheSameResult) {
+  // Short texts and long ones, with and without blanks, leading zeros, signs and exponents
+  // of one to three digits, take different ways through the conversion; the texts of a
+  // group have one value: 1500; 2^40 + 1/2, a half-way point, which rounds to the even
+  // 2^40; a value a little below it; one just above 2^-128, at the bottom of the range.
+  const struct {
+    std::vector<std::string> texts;
+    bool negative;
+    std::string digits;
+    int exponent10;
+  } groups[] = {
+      {{"1500", "1.5E3", "+1.5e+03", "1.5E003", " 1.5E3", "0001500", "15E2", "150000E-2",
+        "1500.0000000000000000000", "0.0000000000000000000015E24"},
+       false,
+       "15",
+       2},
+      {{"-1099511627776.5", "-10995116277765E-1", "  -1099511627776.5", "-1099511627776.50000000",
+        "-1099511627776.500000000000000000000000", "-1.0995116277765E12"},
+       true,
+       "10995116277765",
+       -1},
+      {{"1099511627776.4999999", "1099511627776.49999990000000000000", "1.0995116277764999999E12",
+        " 10995116277764999999E-7"},
+       false,
+       "10995116277764999999",
+       -7},
+      {{"2.9387358770557188E-39", "29387358770557188E-55",
+        "0.0000000000000000000000000000000000000029387358770557188"},
+       false,
+       "29387358770557188",
+       -55},
+  };
+  for (const auto& g : groups)
+    for (const std::string& text : g.texts) expectNearest(text, g.negative, g.digits, g.exponent10);
 }
 
 TEST(TextToReal, ExactExpansionsReadBackExactly) {
@@ -154,8 +192,8 @@ TEST(TextToReal, ExactExpansionsReadBackExactly) {
     const reference::ExactDecimal exact = reference::exactDecimal(r);
     const int pointExponent = static_cast<int>(exact.digits.size()) - 1 + exact.exponent10;
     std::string text = std::string(r.isNegative() ? "-" : "") + exact.digits.substr(0, 1);
-    if (exact.digits.size() > 1) text += "." + exact.digits.substr(1);
-    text += "E" + std::to_string(pointExponent);
+    if (exact.digits.size() > 1) text.append(".").append(exact.digits.substr(1));
+    text.append("E").append(std::to_string(pointExponent));
     if (text.size() > 255) continue;
     const RealParse p = TextToReal(text);
     ASSERT_EQ(p.errorPos, 0) << text;
@@ -167,7 +205,7 @@ TEST(TextToReal, ExactExpansionsReadBackExactly) {
 std::string scientific(bool negative, const std::string& digits, int exponent10) {
   std::string t = negative ? "-" : "";
   t += digits.substr(0, 1);
-  if (digits.size() > 1) t += "." + digits.substr(1);
+  if (digits.size() > 1) t.append(".").append(digits.substr(1));
   return t + "E" + std::to_string(static_cast<int>(digits.size()) - 1 + exponent10);
 }
 
@@ -219,7 +257,7 @@ TEST(TextToReal, ReadsTheExponentTextBackToTheNearestOfItsDecimal) {
   for (int i = 0; i < 3000; ++i) {
     const Real6 r = random.any();
     const std::string t(RealToText(r, 17, -1, 255).view());
-    const std::string digits = t.substr(1, 1) + t.substr(3, 10);
+    const std::string digits = t.substr(1, 1).append(t.substr(3, 10));
     const int exponent = std::stoi(t.substr(14));
     expectNearest(t, r.isNegative(), digits, exponent - 10);
   }

@@ -77,7 +77,8 @@ class CharSet {
   constexpr void erase(std::uint8_t c) { words_[c >> 6] &= ~(std::uint64_t{1} << (c & 63)); }
   constexpr std::size_t size() const {
     std::size_t n = 0;
-    for (unsigned c = 0; c < 256; ++c) n += contains(static_cast<std::uint8_t>(c)) ? 1 : 0;
+    for (unsigned c = 0; c < 256; ++c)
+      if (contains(static_cast<std::uint8_t>(c))) ++n;
     return n;
   }
   constexpr bool empty() const { return size() == 0; }

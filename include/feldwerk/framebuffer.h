@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,9 +39,9 @@ struct Framebuffer {
   std::vector<std::uint8_t> pixels;  // width * height
   bool dirty = false;                // set by drawing, cleared by a display that shows it
 
-  std::uint8_t* row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+  std::uint8_t* row(int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; }
   const std::uint8_t* row(int y) const {
-    return pixels.data() + static_cast<std::size_t>(y) * width;
+    return pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
   }
   Rgb rgb(int x, int y) const { return palette[row(y)[x] & 15]; }
 };

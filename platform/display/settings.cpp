@@ -33,7 +33,7 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
     }
   }
   why = std::string(setting) + "=" + trace::quoted(text) + " is not one of:";
-  for (const auto& choice : choices) why += " " + std::string(choice.first);
+  for (const auto& choice : choices) why.append(" ").append(choice.first);
   return false;
 }
 
@@ -68,7 +68,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
     read.display = &DefaultDisplay();
   } else if (read.display = FindDisplay(display); read.display == nullptr) {
     why = "FELDWERK_DISPLAY=" + trace::quoted(display) + " is not one of:";
-    for (const DisplayDriver* driver : RegisteredDisplays()) why += " " + std::string(driver->name);
+    for (const DisplayDriver* driver : RegisteredDisplays()) why.append(" ").append(driver->name);
     return false;
   }
 

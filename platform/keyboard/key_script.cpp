@@ -79,7 +79,7 @@ bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason
     if (!name.starts_with(prefix)) continue;
     std::optional<int> n = decimal(std::string_view(name).substr(4));
     if (!n || *n < low || *n > 255) {
-      reason = "{" + std::string(written) + "} needs a number from " + std::to_string(low) +
+      reason = std::string("{").append(written) + "} needs a number from " + std::to_string(low) +
                " to 255 after \"" + prefix + "\"";
       return false;
     }

@@ -22,8 +22,10 @@ namespace {
 constexpr int kLastAttempt = 99;
 
 std::string temporaryName(const std::string& name, int attempt) {
-  return name + "." + std::to_string(getpid()) +
-         (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".part";
+  std::string temporary = name;
+  temporary.append(".").append(std::to_string(getpid()));
+  if (attempt != 0) temporary.append("-").append(std::to_string(attempt));
+  return temporary.append(".part");
 }
 
 std::string shownPath(const OutputPlace& place, const std::string& name) {

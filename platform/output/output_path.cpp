@@ -85,10 +85,10 @@ void closeFolder(int& folder) {
 // Splits path into its folder and the name there; a path that ends in a slash names the
 // folder itself (".").
 void splitPath(const std::string& path, std::string& folder, std::string& name) {
-  const std::filesystem::path p(path);
   folder = FolderOf(path);
-  name = p.filename().string();
-  if (name.empty()) name = ".";
+  const std::size_t slash = path.rfind('/');
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) name.push_back('.');  // not = ".": GCC 12 warns falsely (-Wrestrict)
 }
 
 // The reason a folder cannot be opened, as the user reads it.
@@ -121,9 +121,13 @@ int openFolderWalking(int base, const std::string& folder, const std::string& sh
                       std::string& why) {
   std::vector<std::string> names;  // the names still to walk, the next one last
   const auto push = [&names](const std::string& path) {
-    std::vector<std::string> in;
-    for (const auto& part : std::filesystem::path(path).relative_path())
-      in.push_back(part.string());
+    std::vector<std::string> in;  // its names, first one first; "a//b/" has two
+    for (std::size_t start = 0; start < path.size();) {
+      std::size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      if (end > start) in.push_back(path.substr(start, end - start));
+      start = end + 1;
+    }
     names.insert(names.end(), in.rbegin(), in.rend());
   };
   push(folder);
@@ -151,7 +155,7 @@ int openFolderWalking(int base, const std::string& folder, const std::string& sh
         if (text.front() == '/') {
           ::close(current);
           current = openFolderAt(AT_FDCWD, "/");
-          walked = "/";
+          walked.assign(1, '/');
         }
         continue;
       }

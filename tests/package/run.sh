@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The library as its users take it in, from an installation of the default build:
-#   - only the public headers are installed, and each compiles on its own
+#   - only the public headers are installed, and each compiles on its own, without a warning
+#     under strict warnings, with g++ and with clang++
 #   - the example through find_package, through add_subdirectory of the checkout (a host
 #     build without a test target), and through pkg-config with plain g++; none sets the
 #     language standard itself
@@ -34,15 +35,26 @@ echo "package: install" >&2
 prefix="$root/$out/install"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-echo "package: only public headers installed, each on its own" >&2
+echo "package: only public headers installed, each on its own and quiet under strict warnings" >&2
 # All but the canvas display's, which only the web build has (and it installs nothing).
 diff <(cd include && find feldwerk -name '*.h' ! -name canvas.h | sort) \
      <(cd "$prefix/include" && find feldwerk -name '*.h' | sort) ||
   fail "the installed headers differ from include/feldwerk/"
-for header in $(cd "$prefix/include" && find feldwerk -name '*.h' | sort); do
-  echo "#include <$header>" |
-    g++ -std=c++20 -Wall -Wextra -Wpedantic -Werror -fsyntax-only -I"$prefix/include" -x c++ - ||
-    fail "$header does not compile on its own"
+# The warnings a user's build may turn on, with the headers taken in by -I (not -isystem,
+# which would hide them); with FELDWERK_HAS_WINDOW too, as pkg-config gives it, under which
+# feldwerk.h takes in window.h.
+strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow -Wold-style-cast
+        -Wundef -Werror)
+for compiler in g++ clang++; do
+  command -v "$compiler" >/dev/null || fail "$compiler is not installed"
+  for header in $(cd "$prefix/include" && find feldwerk -name '*.h' | sort); do
+    for defines in "" -DFELDWERK_HAS_WINDOW; do
+      # shellcheck disable=SC2086 # no define is no word
+      echo "#include <$header>" |
+        "$compiler" -std=c++20 "${strict[@]}" $defines -fsyntax-only -I"$prefix/include" -x c++ - ||
+        fail "$header does not compile on its own without a warning ($compiler $defines)"
+    done
+  done
 done
 
 echo "package: what find_package gives (targets, C++20, feldwerk_DATA_DIR)" >&2

@@ -77,7 +77,7 @@ namespace real6_detail {
   // The leading one moved to bit 62 and the sum rounded at bit 23: adding 2^22 - 1 plus
   // the last kept bit carries into the kept bits exactly when the rest is above half, or
   // half with an odd last bit, and cannot overflow.
-  const int top = std::bit_width(sum) - 1;
+  const int top = static_cast<int>(std::bit_width(sum)) - 1;
   const std::uint64_t sig = sum << (62 - top);
   const std::uint64_t rounded = (sig + 0x3FFFFF + ((sig >> 23) & 1)) >> 23;  // [2^39, 2^40]
   // 2^40 is 2^39 one binade up, whose fraction bits are the same zeros.

@@ -30,7 +30,6 @@
 // Multiply take them by reference.
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -38,62 +37,38 @@
 #include <feldwerk/detail/real6_bits.h>
 #include <feldwerk/real6_type.h>
 
-#if defined(__SSE2__)
+// SSE2 on x86-64 only, which always has it: the choice is then the same in every file built
+// for a target, whatever flags each is built with, and each inline function has one body.
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
 
 namespace feldwerk::real6_detail {
 
-// 2^k for a small k, at compile time.
-inline constexpr double powerOfTwo(int k) {
-  double p = 1;
-  for (; k > 0; --k) p *= 2;
-  for (; k < 0; ++k) p /= 2;
-  return p;
-}
+// The tables are defined once, in the number library (numeric/tables.cpp, written by
+// numeric/make_tables.py): built here, every file that includes <feldwerk/real6.h> would
+// build them again, which about doubled its compile time.
 
 // By the sixth byte b: the sign from bit 7, the top 7 fraction bits from bits 0-6 and the
 // exponent field of 2^39, the weight of the implicit leading one: with the 32 fraction bits
 // below them, the bits of the double +-(2^39 + fraction).
-inline constexpr auto kSignedTop = [] {
-  std::array<std::uint64_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b)
-    table[b] = std::uint64_t{b >> 7} << 63 | std::uint64_t{1023 + 39} << 52 |
-               std::uint64_t{b & 0x7F} << 45;
-  return table;
-}();
+extern const std::uint64_t kSignedTop[256];
 
 // The value of a Real6 with exponent byte e is its signed significand times 2^(e - 168).
 // Scaled by 2^130, a sum's exponent field is 1024 + its exponent byte.
 inline constexpr int kResultScale = 130;
 // By exponent byte: the scale of an operand of a sum, 2^(e - 168 + 130); zero for byte 0,
 // which makes a zero operand zero whatever its other bytes hold.
-inline constexpr auto kSumScale = [] {
-  std::array<double, 256> table{};
-  for (int e = 1; e < 256; ++e) table[e] = powerOfTwo(e - 168 + kResultScale);
-  return table;
-}();
+extern const double kSumScale[256];
 // By exponent byte: 2^(e - 168), which makes a significand the value itself, for the second
 // factor of a product (the first one carries the scale); zero for byte 0, as above.
-inline constexpr auto kValueScale = [] {
-  std::array<double, 256> table{};
-  for (int e = 1; e < 256; ++e) table[e] = powerOfTwo(e - 168);
-  return table;
-}();
+extern const double kValueScale[256];
 
 // By the top 12 bits of a scaled double (sign, exponent field): the exponent byte and the
 // sign bit of the Real6 word (real6_bits.h), or the bit kNotPacked where the exponent field
 // is not 1024 + 1..254.
 inline constexpr std::uint64_t kNotPacked = std::uint64_t{1} << 63;
-inline constexpr auto kPackedTop = [] {
-  std::array<std::uint64_t, 4096> table{};
-  for (unsigned top = 0; top < 4096; ++top) {
-    const unsigned field = top & 0x7FF, exponent = field - 1024;
-    table[top] =
-        field > 1024 && field < 1024 + 255 ? exponent | std::uint64_t{top >> 11} << 47 : kNotPacked;
-  }
-  return table;
-}();
+extern const std::uint64_t kPackedTop[4096];
 
 // The signed 40-bit significand of a Real6, as a double: the bits of kSignedTop by the
 // sixth byte, ORed with the four fraction bytes moved up by 13 places.
@@ -103,11 +78,12 @@ inline double signedSignificandInIntegers(const Real6& r) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&low, bytes + 1, 4);
   } else {
-    low = bytes[1] | bytes[2] << 8 | bytes[3] << 16 | std::uint32_t{bytes[4]} << 24;
+    low = std::uint32_t{bytes[1]} | std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]} << 16 |
+          std::uint32_t{bytes[4]} << 24;
   }
   return doubleOfBits(kSignedTop[bytes[5]] | std::uint64_t{low} << 13);
 }
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(_M_X64)
 // The same in a vector register, where the double is used: built in integer registers, it
 // costs a move across and holds integer registers that the loads and the packing need, and
 // a Multiply takes a fifth longer.
