@@ -52,6 +52,19 @@ if(FELDWERK_WINDOW)
   set(FELDWERK_PC_LIBS
       "${FELDWERK_PC_DATA} -lfeldwerk_fieldio -lfeldwerk_window -lfeldwerk_platform -lfeldwerk_numeric")
 endif()
+if(WIN32 AND FELDWERK_WINDOW)
+  # SDL2's own pkg-config file is one for SDL programs: it renames main (-Dmain=SDL_main),
+  # links SDL2main and makes a program without a console (-mwindows). A feldwerk program
+  # needs none of that, so it gets SDL2's static library and what that needs directly.
+  get_target_property(sdl2_library SDL2::SDL2-static IMPORTED_LOCATION_RELEASE)
+  if(NOT sdl2_library)
+    get_target_property(sdl2_library SDL2::SDL2-static IMPORTED_LOCATION_NOCONFIG)
+  endif()
+  get_filename_component(sdl2_libdir "${sdl2_library}" DIRECTORY)
+  set(FELDWERK_PC_REQUIRES "libpng")
+  string(APPEND FELDWERK_PC_LIBS " -L${sdl2_libdir} -lSDL2 -lm -luser32 -lgdi32 -lwinmm -limm32"
+         " -lole32 -loleaut32 -lversion -luuid -ladvapi32 -lsetupapi -lshell32 -ldinput8")
+endif()
 file(RELATIVE_PATH FELDWERK_PC_TO_PREFIX
      ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 configure_file(${PROJECT_SOURCE_DIR}/cmake/feldwerk.pc.in ${PROJECT_BINARY_DIR}/feldwerk.pc @ONLY)

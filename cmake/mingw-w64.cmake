@@ -48,13 +48,15 @@ if(NOT EXISTS "${FELDWERK_MINGW_PREFIX}")
                   "run scripts/windows-deps (or set FELDWERK_MINGW_PREFIX to where it built them).")
 endif()
 
-set(CMAKE_FIND_ROOT_PATH "${FELDWERK_MINGW_PREFIX}" /usr/${FELDWERK_MINGW_TRIPLE})
+# A project may name more roots (-DCMAKE_FIND_ROOT_PATH=<an installed feldwerk>): kept.
+list(APPEND CMAKE_FIND_ROOT_PATH "${FELDWERK_MINGW_PREFIX}" /usr/${FELDWERK_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# pkg-config, where a project uses it, sees only the prefix's packages.
-set(ENV{PKG_CONFIG_LIBDIR} "${FELDWERK_MINGW_PREFIX}/lib/pkgconfig")
+# pkg-config, where a project uses it, sees only the prefix's packages and zlib's.
+set(ENV{PKG_CONFIG_LIBDIR}
+    "${FELDWERK_MINGW_PREFIX}/lib/pkgconfig:/usr/${FELDWERK_MINGW_TRIPLE}/lib/pkgconfig")
 # libz-mingw-w64-dev ships an import library beside the static one; FindZLIB would take
 # the import library, and the program would then need zlib1.dll.
 set(ZLIB_USE_STATIC_LIBS ON)

@@ -24,6 +24,8 @@
 #include "platform/display/display_layer.h"
 #include "platform/graph/graph_state.h"
 #include "platform/keyboard/key_script.h"
+#include "platform/output/trace.h"
+#include "tests/test_env.h"
 
 namespace feldwerk {
 namespace {
@@ -78,13 +80,14 @@ class EndHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("feldwerk-end-" + std::to_string(getpid()) + "-" +
+           ("feldwerk-end-" + test::TestProcessId() + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override {
     SetEndHandler(nullptr);
     CloseGraph();
+    trace::close();  // an end leaves it open; Windows removes no open file
     fs::remove_all(dir_);
   }
   fs::path tracePath() const { return dir_ / "trace.txt"; }
@@ -230,7 +233,7 @@ TEST(EndHandler, SeesABadSettingAtStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        setenv("FELDWERK_CLOCK", "wall", 1);
+        test::SetEnv("FELDWERK_CLOCK", "wall");
         SetEndHandler(throwHostEnd);
         try {
           InitConsole();

@@ -17,6 +17,7 @@
 #include "platform/display/display_layer.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
+#include "tests/test_env.h"
 
 namespace feldwerk {
 namespace {
@@ -37,7 +38,7 @@ class ConsoleTest : public ::testing::Test {
     // into this test's folder.
     GTEST_FLAG_SET(death_test_style, "fast");
     dir_ = fs::temp_directory_path() /
-           ("feldwerk-console-" + std::to_string(getpid()) + "-" +
+           ("feldwerk-console-" + test::TestProcessId() + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     screen_.width = 64;
@@ -53,8 +54,8 @@ class ConsoleTest : public ::testing::Test {
   // screen.
   void start(std::string_view script, bool withScreen = false) {
     DisplaySettings settings;
-    settings.tracePath = tracePath();
-    settings.snapshotPath = snapshotPath();
+    settings.tracePath = tracePath().string();
+    settings.snapshotPath = snapshotPath().string();
     KeyScriptError error;
     ASSERT_TRUE(ParseKeyScript(script, settings.scriptKeys, error)) << error.reason;
     std::string why;

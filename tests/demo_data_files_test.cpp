@@ -27,7 +27,7 @@ class DataFiles : public ::testing::Test {
     fs::remove_all(root_);
     fs::create_directories(root_ / "bin");
     fs::create_directories(root_ / "work");
-    fs::copy_file(FELDWERK_RUN_DIR "/feldwerk-demo", root_ / "bin" / "feldwerk-demo");
+    fs::copy_file(FELDWERK_RUN_DIR "/" FELDWERK_DEMO_FILE, root_ / "bin" / FELDWERK_DEMO_FILE);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -41,7 +41,7 @@ class DataFiles : public ::testing::Test {
   }
   ProgramRun run(std::map<std::string, std::string> settings) {
     settings["FELDWERK_KEYS"] = kEveryFieldLeft;
-    return RunDemo(settings, root_ / "bin" / "feldwerk-demo", root_ / "work");
+    return RunDemo(settings, root_ / "bin" / FELDWERK_DEMO_FILE, root_ / "work");
   }
 
   fs::path root_;
@@ -64,11 +64,42 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   fs::create_directories(root_ / "empty");
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "empty").string()}});
   EXPECT_EQ(r.exitCode, 1);
+#ifdef _WIN32
+  // A Windows program looks in its own folder too.
+  EXPECT_NE(
+      r.errors.find("\"EGAVGA.DRV\" not found in \".\", " + Quoted((root_ / "empty").string()) +
+                    ", " + Quoted((root_ / "bin").string()) + ", " +
+                    Quoted((root_ / "share" / "feldwerk").string())),
+      std::string::npos)
+      << r.errors;
+#else
   EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", \"" + (root_ / "empty").string() +
                           "\", \"" + (root_ / "share" / "feldwerk").string() + "\""),
             std::string::npos)
       << r.errors;
+#endif
 }
+
+#ifdef _WIN32
+// Settings and paths are UTF-8 on Windows too: a folder of non-ASCII characters in
+// FELDWERK_DATA is found by its own name.
+TEST_F(DataFiles, AFeldwerkDataOfNonAsciiCharactersIsFoundOnWindows) {
+  const fs::path folder = root_ / L"D\u00e4ten \u20ac";
+  installData(folder);
+  const std::u8string utf8 = folder.u8string();
+  const ProgramRun r = run({{"FELDWERK_DATA", std::string(utf8.begin(), utf8.end())}});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);
+}
+
+// Where the zip puts them: beside the program, found from any working folder.
+TEST_F(DataFiles, FoundBesideTheProgramOnWindows) {
+  installData(root_ / "bin");
+  const ProgramRun r = run({});
+  EXPECT_EQ(r.exitCode, 0) << r.errors;
+  EXPECT_EQ(r.count("SetTextStyle 3 0 2"), 1);
+}
+#endif
 
 // The demo program carries no built-in copy of its files (it does not link feldwerk::data):
 // missing from every folder, they end its graphics start.
@@ -81,18 +112,26 @@ TEST_F(DataFiles, TheDemoProgramHasNoBuiltInCopy) {
 
 // A FIFO under the driver file's name in the working folder: named, not waited on.
 TEST_F(DataFiles, AFifoNamedAsTheDriverFileEndsTheStartAndIsNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
   installData(root_ / "share" / "feldwerk");
   ASSERT_EQ(mkfifo((root_ / "work" / "EGAVGA.DRV").c_str(), 0600), 0);
   const ProgramRun r = run({});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.errors.find("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file"),
-            std::string::npos)
+  EXPECT_NE(
+      r.errors.find("driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file"),
+      std::string::npos)
       << r.errors;
+#endif
 }
 
 // A folder's name reaches the message quoted and escaped: a newline or an escape sequence
 // in it never reaches the terminal raw.
 TEST_F(DataFiles, TheMessageShowsAFoldersNameEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows file names hold no control characters";
+#else
   const fs::path odd = root_ / "new\nline\x1b[31m";
   fs::create_directories(odd);
   const ProgramRun r = run({{"FELDWERK_DATA", odd.string()}});
@@ -101,6 +140,7 @@ TEST_F(DataFiles, TheMessageShowsAFoldersNameEscaped) {
       << r.errors;
   EXPECT_EQ(r.errors.find('\x1b'), std::string::npos) << "an escape sequence reached the terminal";
   EXPECT_EQ(r.errors.find('\n'), r.errors.size() - 1) << "a raw newline in the message";
+#endif
 }
 
 TEST_F(DataFiles, AFeldwerkDataThatIsNoFolderEndsTheProgramWith2) {

@@ -3,16 +3,22 @@
 // 2 and a message naming the setting; a link is followed and kept; writes that fail later
 // are told once each, and the exit code stays the program's own.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
 
 #include "tests/demo_runner.h"
+#ifndef _WIN32
 #include "tests/second_user.h"
+#endif
 
 namespace feldwerk::e2e {
 namespace {
@@ -21,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kWholeSession = "{esc}{esc}{esc}{esc}{esc}{esc}x";
 
-int occurrences(const std::string& text, const std::string& part) {
+[[maybe_unused]] int occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
@@ -42,6 +48,10 @@ class DemoOutputFiles : public testing::Test {
 // The device is a copy of /dev/null in the test's folder, so that a fault cannot replace
 // the real one; it needs the right to make device nodes and is left out without it.
 TEST_F(DemoOutputFiles, APathThatCannotTakeARegularFileEndsTheStartWithCode2) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs, device nodes and /dev/full are POSIX's; "
+                  "AWindowsPathThatCannotTakeARegularFileEndsTheStartWithCode2 has Windows' own";
+#else
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0600), 0);
   const bool device = mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   struct Case {
@@ -81,9 +91,61 @@ TEST_F(DemoOutputFiles, APathThatCannotTakeARegularFileEndsTheStartWithCode2) {
   EXPECT_TRUE(fs::is_fifo(at("fifo")));
   EXPECT_TRUE(!device || fs::is_character_file(at("null")));
   EXPECT_FALSE(fs::exists(missing));
+#endif
 }
 
+#ifdef _WIN32
+// Windows' own: its device names, a folder, a read-only file, paths beyond MAX_PATH.
+TEST_F(DemoOutputFiles, AWindowsPathThatCannotTakeARegularFileEndsTheStartWithCode2) {
+  struct Case {
+    const char* setting;
+    std::string path;
+    std::string message;
+  };
+  const std::string missing = at("missing");
+  const std::string readOnly = at("kept.png");
+  std::ofstream(readOnly, std::ios::binary) << "keep me\n";
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  std::string longPath = dir_.string() + "\\";
+  longPath += std::string(260 - longPath.size(), 'b');  // one character too many
+  std::string nearlyLong = dir_.string() + "\\";
+  nearlyLong += std::string(255 - nearlyLong.size(), 'c');  // fits, its temporary does not
+  const Case cases[] = {
+      {"FELDWERK_SNAPSHOT", missing + "/s.png",
+       "cannot write " + Quoted(missing + "/s.png") + ": the folder " + Quoted(missing) +
+           " does not exist"},
+      {"FELDWERK_TRACE", missing + "/t.txt",
+       "cannot open " + Quoted(missing + "/t.txt") + ": the folder " + Quoted(missing) +
+           " does not exist"},
+      {"FELDWERK_SNAPSHOT", "NUL", "cannot write \"NUL\": it is a device, not a regular file"},
+      {"FELDWERK_SNAPSHOT", at("Con.png"), "it is a device, not a regular file"},
+      {"FELDWERK_TRACE", at("lpt1.txt"), "it is a device, not a regular file"},
+      {"FELDWERK_TRACE", "COM3", "cannot open \"COM3\": it is a device, not a regular file"},
+      {"FELDWERK_SNAPSHOT", dir_.string(), "it is a directory, not a regular file"},
+      {"FELDWERK_SNAPSHOT", readOnly, "the file is read-only"},
+      {"FELDWERK_TRACE", readOnly, "the file is read-only"},
+      {"FELDWERK_SNAPSHOT", longPath, "the path is longer than the system takes (259 characters)"},
+      {"FELDWERK_TRACE", longPath, "the path is longer than the system takes (259 characters)"},
+      {"FELDWERK_SNAPSHOT", nearlyLong, "its temporary file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + "=" + c.path);
+    const ProgramRun run = RunDemo({{"FELDWERK_KEYS", kWholeSession}, {c.setting, c.path}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.errors.rfind(std::string("feldwerk: ") + c.setting + ": ", 0), 0u) << run.errors;
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.count("CloseGraph"), 0) << "the session ran";
+  }
+  EXPECT_EQ(slurp(readOnly), "keep me\n");
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_FALSE(fs::exists(missing));
+}
+#endif
+
 TEST_F(DemoOutputFiles, ASnapshotLinkIsFollowedItsFileReplacedAndTheLinkKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and are not followed there";
+#else
   fs::create_directory(dir_ / "pictures");
   fs::create_symlink("pictures/screen.png", dir_ / "latest.png");
   const ProgramRun run =
@@ -94,6 +156,7 @@ TEST_F(DemoOutputFiles, ASnapshotLinkIsFollowedItsFileReplacedAndTheLinkKept) {
   ASSERT_TRUE(ReadPng(at("pictures/screen.png"), picture));
   EXPECT_EQ(picture.width, 640);
   EXPECT_EQ(picture.height, 480);
+#endif
 }
 
 // A link that another user planted in a sticky folder that everyone may write to is not
@@ -101,6 +164,9 @@ TEST_F(DemoOutputFiles, ASnapshotLinkIsFollowedItsFileReplacedAndTheLinkKept) {
 // leads to, one of the user's own, stays as it was. Needs root and setpriv (the link is
 // planted as the user nobody).
 TEST_F(DemoOutputFiles, AnotherUsersLinkInASharedFolderEndsTheStartWithCode2) {
+#ifdef _WIN32
+  GTEST_SKIP() << "sticky folders and setpriv are POSIX's";
+#else
   if (const std::string why = WhyNoSecondUser(); !why.empty()) GTEST_SKIP() << why;
   fs::create_directory(dir_ / "shared");
   ASSERT_EQ(chmod((dir_ / "shared").c_str(), 01777), 0);
@@ -122,6 +188,7 @@ TEST_F(DemoOutputFiles, AnotherUsersLinkInASharedFolderEndsTheStartWithCode2) {
     EXPECT_TRUE(slurp(important) == "keep me\n") << "the user's file was replaced";
     EXPECT_TRUE(fs::is_symlink(link));
   }
+#endif
 }
 
 // Writes that fail halfway, as on a full disk: the program runs under a file size limit
@@ -132,6 +199,9 @@ TEST_F(DemoOutputFiles, AnotherUsersLinkInASharedFolderEndsTheStartWithCode2) {
 class DemoUnderSizeLimit : public DemoOutputFiles, public testing::WithParamInterface<bool> {};
 
 TEST_P(DemoUnderSizeLimit, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheProgramsOwn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has neither the file size limit nor SIGXFSZ";
+#else
   const bool ignored = GetParam();
   const std::string snapshot = at("scr\neen\x1b[31m.png");
   const std::string shown = "\"" + dir_.string() + "/scr\\x0aeen\\x1b[31m.png\"";
@@ -171,6 +241,7 @@ TEST_P(DemoUnderSizeLimit, WritesThatFailLaterAreToldOnceAndTheExitCodeStaysTheP
       << "the trace ends in half a line: " << traced.substr(traced.rfind('\n') + 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2)
       << "a temporary file left behind";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(SignalIgnoredOrNot, DemoUnderSizeLimit, testing::Bool(),

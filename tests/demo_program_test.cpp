@@ -226,9 +226,9 @@ TEST(DemoProgram, MissingDriverFileEndsWith1AndNamesIt) {
   const fs::path dir =
       fs::temp_directory_path() / ("feldwerk-nodriver-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  fs::copy_file(FELDWERK_RUN_DIR "/feldwerk-demo", dir / "feldwerk-demo",
+  fs::copy_file(FELDWERK_RUN_DIR "/" FELDWERK_DEMO_FILE, dir / FELDWERK_DEMO_FILE,
                 fs::copy_options::overwrite_existing);
-  const ProgramRun run = RunDemo({{"FELDWERK_KEYS", "x"}}, dir / "feldwerk-demo", dir);
+  const ProgramRun run = RunDemo({{"FELDWERK_KEYS", "x"}}, dir / FELDWERK_DEMO_FILE, dir);
   fs::remove_all(dir);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("EGAVGA.DRV"), std::string::npos) << run.errors;
@@ -243,8 +243,8 @@ TEST(DemoProgram, MissingStrokedFontFallsBackToTheBuiltInFont) {
     if (entry.path().filename() != "SANS.FNT")
       fs::copy(entry.path(), dir / entry.path().filename(), fs::copy_options::overwrite_existing);
   }
-  const ProgramRun run =
-      RunDemo({{"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}}, dir / "feldwerk-demo", dir);
+  const ProgramRun run = RunDemo({{"FELDWERK_KEYS", "{esc}{esc}{esc}{esc}{esc}{esc}x"}},
+                                 dir / FELDWERK_DEMO_FILE, dir);
   fs::remove_all(dir);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   // The banner is measured in font 0 at size 1: its "9" is 8 pixels wide.
@@ -274,8 +274,9 @@ TEST(DemoProgram, FinishedScreenMatchesTheReferencePicture) {
                              : static_cast<unsigned char>(c == 0 ? 255 : 0);
   }
   if (differing != 0) {
-    const std::string actualPath = fs::temp_directory_path() / "finished-screen-actual.png";
-    const std::string diffPath = fs::temp_directory_path() / "finished-screen-diff.png";
+    const std::string actualPath =
+        (fs::temp_directory_path() / "finished-screen-actual.png").string();
+    const std::string diffPath = (fs::temp_directory_path() / "finished-screen-diff.png").string();
     WritePng(actualPath, run.snapshot);
     WritePng(diffPath, diff);
     ADD_FAILURE() << differing << " pixels differ from " << referencePath << "; the screen is in "

@@ -1,12 +1,19 @@
 // Runs build/run/feldwerk-demo as a user would, headless, with a key script, and hands
 // back what it left: exit code, standard error, the trace and the snapshot.
+//
+// On POSIX the program starts through posix_spawn; on Windows (the tests under Wine)
+// through CreateProcessW, with the environment as a block of wide strings.
 #pragma once
 
 #include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +24,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 extern char** environ;
+#endif
+
+// The demo program's file name in the run folder.
+#ifdef _WIN32
+#define FELDWERK_DEMO_FILE "feldwerk-demo.exe"
+#else
+#define FELDWERK_DEMO_FILE "feldwerk-demo"
+#endif
 
 namespace feldwerk::e2e {
 
@@ -78,6 +94,17 @@ struct ProgramRun {
   }
 };
 
+// A path as the program's messages quote it: in double quotes, with a backslash before
+// each backslash and quote (Windows' paths are full of backslashes).
+inline std::string Quoted(const std::string& path) {
+  std::string text = "\"";
+  for (char c : path) {
+    if (c == '\\' || c == '"') text += '\\';
+    text += c;
+  }
+  return text + "\"";
+}
+
 inline std::string slurp(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -85,10 +112,56 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
+#ifdef _WIN32
+// Runs program in dir with env (NAME=value entries) as its whole environment, standard
+// input from NUL and standard error into errorPath; the exit code, or -1 when it could not
+// start.
+inline int RunProgram(const std::filesystem::path& program, const std::filesystem::path& dir,
+                      const std::vector<std::string>& env, const std::filesystem::path& errorPath) {
+  auto widen = [](const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                      wide.data(), static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    return wide;
+  };
+  std::wstring block;
+  for (const std::string& e : env) block += widen(e) + L'\0';
+  block += L'\0';
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+  HANDLE errors = CreateFileW(errorPath.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = errors;
+  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+  PROCESS_INFORMATION process{};
+  int exitCode = -1;
+  if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT, block.data(), dir.wstring().c_str(), &startup,
+                     &process)) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) exitCode = static_cast<int>(code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  CloseHandle(input);
+  CloseHandle(errors);
+  return exitCode;
+}
+#endif
+
 // Runs the program in dir (default: the run folder) with the given settings added to the
 // environment (FELDWERK_DISPLAY=headless unless given).
 inline ProgramRun RunDemo(std::map<std::string, std::string> settings,
-                          const std::filesystem::path& program = FELDWERK_RUN_DIR "/feldwerk-demo",
+                          const std::filesystem::path& program = FELDWERK_RUN_DIR
+                          "/" FELDWERK_DEMO_FILE,
                           const std::filesystem::path& dir = FELDWERK_RUN_DIR) {
   namespace fs = std::filesystem;
   static int serial = 0;
@@ -107,6 +180,10 @@ inline ProgramRun RunDemo(std::map<std::string, std::string> settings,
   for (char** e = environ; *e; ++e)
     if (std::string(*e).rfind("FELDWERK_", 0) != 0) env.emplace_back(*e);
   for (const auto& [k, v] : settings) env.push_back(k + "=" + v);
+  ProgramRun run;
+#ifdef _WIN32
+  run.exitCode = RunProgram(program, dir, env, errorPath);
+#else
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -120,13 +197,13 @@ inline ProgramRun RunDemo(std::map<std::string, std::string> settings,
   std::string programName = program.string();
   char* argv[] = {programName.data(), nullptr};
   pid_t pid = 0;
-  ProgramRun run;
   if (posix_spawn(&pid, programName.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
+#endif
 
   run.errors = slurp(errorPath);
   std::istringstream lines(slurp(tracePath));

@@ -1,12 +1,18 @@
 // Where the snapshot and the trace may be written: a path is usable only where a regular
 // file is or may be created, within the system's limits of name and path length (for the
 // snapshot: its temporary file's too), links are followed only where the system would
-// follow them, and the reason for a refusal names what is wrong.
+// follow them, and the reason for a refusal names what is wrong. On Windows the POSIX cases
+// (FIFOs, sockets, devices, links, other users' folders) give way to Windows' own: its
+// device names, folders, read-only files and MAX_PATH.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 #include <cstring>
 #include <filesystem>
@@ -20,12 +26,80 @@
 #include "platform/output/atomic_write.h"
 #include "platform/output/output_path.h"
 #include "platform/output/trace.h"
+#ifndef _WIN32
 #include "tests/second_user.h"
+#endif
 
 namespace feldwerk {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+TEST(OutputPathPosix, CasesOfFifosSocketsLinksAndSharedFoldersAreSkipped) {
+  GTEST_SKIP() << "FIFOs, sockets, device nodes, symbolic links and sticky folders are POSIX's; "
+                  "OutputPathWindows has Windows' own cases";
+}
+
+// Each path with the reason it is refused, or none where a regular file may be written;
+// the snapshot's check (CheckAtomicWritePath) refuses what the trace's does, and more.
+TEST(OutputPathWindows, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
+  const fs::path dir = fs::temp_directory_path() / ("feldwerk-output-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "file") << "x";
+  std::ofstream(dir / "read-only") << "x";
+  ASSERT_TRUE(SetFileAttributesW((dir / "read-only").wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string d = dir.string();
+  const std::string tooLong = d + "\\" + std::string(259 - d.size(), 'x');  // 260 characters
+  const std::string tight = d + "\\" + std::string(250 - d.size(), 'y');    // its temporary is not
+  struct Case {
+    std::string path;
+    const char* reason;  // empty: usable
+    bool forSnapshotOnly = false;
+  };
+  const Case cases[] = {
+      {d + "\\file", ""},
+      {d + "\\new.png", ""},
+      {d + "/new.png", ""},
+      {"relative.png", ""},
+      {"NUL", "it is a device, not a regular file"},
+      {"nul", "it is a device, not a regular file"},
+      {"NUL.png", "it is a device, not a regular file"},
+      {"Con.tar.gz", "it is a device, not a regular file"},
+      {"PRN:", "it is a device, not a regular file"},
+      {d + "\\AUX", "it is a device, not a regular file"},
+      {d + "/com9.txt", "it is a device, not a regular file"},
+      {d + "\\lpt1 .log", "it is a device, not a regular file"},
+      {"CONIN$", "it is a device, not a regular file"},
+      {"COM\xc2\xb9", "it is a device, not a regular file"},
+      {"\\\\.\\PhysicalDrive0", "it is a device, not a regular file"},
+      {"COM10", ""},
+      {"console.png", ""},
+      {"nullable", ""},
+      {d + "\\folder", "it is a directory, not a regular file"},
+      {d + "\\", "it is a directory, not a regular file"},
+      {d + "\\read-only", "the file is read-only"},
+      {d + "\\missing\\x.png", "does not exist"},
+      {d + "\\file\\x.png", "is not a folder"},
+      {"bad\xff.png", "the path is not valid UTF-8"},
+      {tooLong, "the path is longer than the system takes (259 characters)"},
+      {tight, "its temporary file", true},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const bool usable = c.reason[0] == '\0';
+    EXPECT_EQ(CheckAtomicWritePath(c.path, why), usable) << c.path << ": " << why;
+    if (!usable) {
+      EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+    }
+    why.clear();
+    EXPECT_EQ(CheckOutputPath(c.path, why), usable || c.forSnapshotOnly) << c.path << ": " << why;
+  }
+  SetFileAttributesW((dir / "read-only").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  fs::remove_all(dir);
+}
+#else
 
 class OutputPathTest : public ::testing::Test {
  protected:
@@ -295,6 +369,7 @@ TEST_F(SharedFolderTest, AnotherUsersFolderLinkOnTheWayIsNotFollowed) {
   EXPECT_TRUE(WriteSnapshotPng(fb, own, why)) << why;
   EXPECT_TRUE(fs::is_regular_file(dir_ / "own" / "new.png"));
 }
+#endif
 
 }  // namespace
 }  // namespace feldwerk

@@ -14,6 +14,7 @@
 #include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
+#include "tests/test_env.h"
 
 namespace feldwerk {
 namespace {
@@ -172,6 +173,8 @@ TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
       {{{"FELDWERK_ADAPTER", "v\x1bga"}}, "FELDWERK_ADAPTER=\"v\\x1bga\""},
       {{{"FELDWERK_KEYS", "ab{foo}"}}, "FELDWERK_KEYS: position 3: unknown key name {foo}"},
       {{{"FELDWERK_KEYS", "x€"}}, "FELDWERK_KEYS: position 2: "},
+      // Bytes that are no UTF-8 name no folder (and, on Windows, no path at all).
+      {{{"FELDWERK_DATA", "data\xff"}}, "FELDWERK_DATA=\"data\\xff\" is not a folder"},
   };
   for (const auto& [environment, message] : cases) {
     Environment withDisplay = environment;
@@ -200,8 +203,8 @@ TEST_P(DisplayInitExit, EndsWithCode2AndTheMessage) {
   const ExitCase& c = GetParam();
   EXPECT_EXIT(
       {
-        setenv("FELDWERK_DISPLAY", "headless", 1);
-        setenv(c.name, c.value, 1);
+        test::SetEnv("FELDWERK_DISPLAY", "headless");
+        test::SetEnv(c.name, c.value);
         display::init();
         std::exit(0);
       },
@@ -218,28 +221,52 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FELDWERK_TRACE", "/nonexistent-dir/t.txt",
                  "feldwerk: FELDWERK_TRACE: cannot open \"/nonexistent-dir/t.txt\": "}));
 
-INSTANTIATE_TEST_SUITE_P(
-    BadOutputPaths, DisplayInitExit,
-    ::testing::Values(
-        ExitCase{"FELDWERK_SNAPSHOT", "/nonexistent-dir/s.png",
-                 "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the "
-                 "folder \"/nonexistent-dir\" does not exist"},
-        ExitCase{"FELDWERK_SNAPSHOT", "/",
-                 "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
-        ExitCase{"FELDWERK_TRACE", "/dev/full",
-                 "feldwerk: FELDWERK_TRACE: cannot open \"/dev/full\": it is a character device, "
-                 "not a regular file"}));
+// The devices differ: /dev/full on POSIX, the reserved names (also with an extension) on
+// Windows.
+const ExitCase kBadOutputPaths[] = {
+    {"FELDWERK_SNAPSHOT", "/nonexistent-dir/s.png",
+     "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the folder "
+     "\"/nonexistent-dir\" does not exist"},
+    {"FELDWERK_SNAPSHOT", "/",
+     "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
+#ifdef _WIN32
+    {"FELDWERK_TRACE", "NUL",
+     "feldwerk: FELDWERK_TRACE: cannot open \"NUL\": it is a device, not a regular file"},
+    {"FELDWERK_SNAPSHOT", "con.png",
+     "feldwerk: FELDWERK_SNAPSHOT: cannot write \"con.png\": it is a device, not a regular file"},
+#else
+    {"FELDWERK_TRACE", "/dev/full",
+     "feldwerk: FELDWERK_TRACE: cannot open \"/dev/full\": it is a character device, not a "
+     "regular file"},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(BadOutputPaths, DisplayInitExit, ::testing::ValuesIn(kBadOutputPaths));
 
 // The start check is configure's: a program that chooses its own settings is told the
 // same, and a refused path leaves the layer as it was.
 TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritten) {
-  const std::string fifo =
-      ::testing::TempDir() + "feldwerk-settings-fifo-" + std::to_string(getpid());
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string snapshot, trace;
     std::string message;
   };
+#ifdef _WIN32
+  // The devices of Windows are names in every folder, with any extension.
+  const std::string folder = ::testing::TempDir();
+  const Case cases[] = {
+      {"/nonexistent-dir/s.png", "",
+       "FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the folder"},
+      {"", "/nonexistent-dir/t.txt",
+       "FELDWERK_TRACE: cannot open \"/nonexistent-dir/t.txt\": the folder"},
+      {"NUL", "", "FELDWERK_SNAPSHOT: cannot write \"NUL\": it is a device"},
+      {folder + "nul.png", "", "it is a device, not a regular file"},
+      {"", "CON", "FELDWERK_TRACE: cannot open \"CON\": it is a device"},
+      {"", folder + "com1.txt", "it is a device, not a regular file"},
+      {folder, "", "it is a directory, not a regular file"},
+  };
+#else
+  const std::string fifo =
+      ::testing::TempDir() + "feldwerk-settings-fifo-" + std::to_string(getpid());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
       {"/nonexistent-dir/s.png", "",
        "FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the folder"},
@@ -249,6 +276,7 @@ TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritte
       {"", fifo, "FELDWERK_TRACE: cannot open \"" + fifo + "\": it is a FIFO"},
       {"/dev/null", "", "it is a character device"},
   };
+#endif
   DisplaySettings good;
   good.adapter = AdapterSetting::Ega;
   std::string why;
@@ -262,23 +290,26 @@ TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritte
     EXPECT_NE(why.find(c.message), std::string::npos) << why;
     EXPECT_EQ(display::settings().adapter, AdapterSetting::Ega) << "settings changed: " << why;
   }
+#ifndef _WIN32
   std::remove(fifo.c_str());
+#endif
 }
 
 TEST(DisplayInit, StartsWithTheEnvironmentsSettingsOnce) {
-  setenv("FELDWERK_DISPLAY", "headless", 1);
-  setenv("FELDWERK_ADAPTER", "herc", 1);
-  setenv("FELDWERK_KEYS", "{f1}", 1);
+  test::SetEnv("FELDWERK_DISPLAY", "headless");
+  test::SetEnv("FELDWERK_ADAPTER", "herc");
+  test::SetEnv("FELDWERK_KEYS", "{f1}");
   display::init();
   EXPECT_EQ(display::settings().adapter, AdapterSetting::Hercules);
   EXPECT_EQ(display::keys().entries(), (std::deque<std::int16_t>{0, 59}));
   // A second init keeps what the first one started with.
-  setenv("FELDWERK_ADAPTER", "cga", 1);
+  test::SetEnv("FELDWERK_ADAPTER", "cga");
   display::keys().pop();
   display::init();
   EXPECT_EQ(display::settings().adapter, AdapterSetting::Hercules);
   EXPECT_EQ(display::keys().size(), 1u);
-  for (const char* name : {"FELDWERK_DISPLAY", "FELDWERK_ADAPTER", "FELDWERK_KEYS"}) unsetenv(name);
+  for (const char* name : {"FELDWERK_DISPLAY", "FELDWERK_ADAPTER", "FELDWERK_KEYS"})
+    test::UnsetEnv(name);
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 // reported and leaves no file.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -41,7 +45,7 @@ struct ReadBack {
 bool readPng(const fs::path& path, ReadBack& out) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return false;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.paletteSize = static_cast<int>(image.colormap_entries);
@@ -51,7 +55,7 @@ bool readPng(const fs::path& path, ReadBack& out) {
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
     out.pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
 
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -113,7 +117,7 @@ TEST_F(SnapshotTest, SixteenColourScreenReadsBackPixelForPixel) {
     Framebuffer fb = screen(width, height, 16);
     fs::path path = dir_ / "screen.png";
     std::string why;
-    ASSERT_TRUE(WriteSnapshotPng(fb, path, why)) << why;
+    ASSERT_TRUE(WriteSnapshotPng(fb, path.string(), why)) << why;
     ReadBack png;
     ASSERT_TRUE(readPng(path, png));
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
@@ -129,7 +133,7 @@ TEST_F(SnapshotTest, TwoColourScreenHasATwoColourPalette) {
   Framebuffer fb = screen(640, 200, 2);
   fs::path path = dir_ / "cga.png";
   std::string why;
-  ASSERT_TRUE(WriteSnapshotPng(fb, path, why)) << why;
+  ASSERT_TRUE(WriteSnapshotPng(fb, path.string(), why)) << why;
   ReadBack png;
   ASSERT_TRUE(readPng(path, png));
   EXPECT_EQ(png.paletteSize, 2);
@@ -144,7 +148,7 @@ TEST_F(SnapshotTest, StrayValuesShowAsOnTheScreenAndNeverBreakThePalette) {
   fb.palette[5] = {0xAA, 0x00, 0x00};
   fs::path path = dir_ / "stray.png";
   std::string why;
-  ASSERT_TRUE(WriteSnapshotPng(fb, path, why)) << why;
+  ASSERT_TRUE(WriteSnapshotPng(fb, path.string(), why)) << why;
   ReadBack png;
   ASSERT_TRUE(readPng(path, png));
   EXPECT_EQ(png.paletteSize, 3);
@@ -152,7 +156,7 @@ TEST_F(SnapshotTest, StrayValuesShowAsOnTheScreenAndNeverBreakThePalette) {
 }
 
 TEST_F(SnapshotTest, ReplacesAnOlderSnapshot) {
-  fs::path path = dir_ / "again.png";
+  const std::string path = (dir_ / "again.png").string();
   std::string why;
   ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), path, why)) << why;
   Framebuffer second = screen(16, 4, 16);
@@ -201,6 +205,10 @@ int filesBesides(const fs::path& dir, std::initializer_list<const char*> names) 
 // /dev/null in the test's folder, so that a fault here cannot replace the real one; it
 // needs the right to make device nodes, and is left out without it.
 TEST_F(SnapshotTest, RefusesEveryPathThatIsNoRegularFileAndLeavesItAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "FIFOs, sockets and device nodes are POSIX's; "
+                  "RefusesWindowsDevicesFoldersAndReadOnlyFiles has Windows' own";
+#else
   struct Case {
     const char* name;
     const char* reason;
@@ -234,9 +242,81 @@ TEST_F(SnapshotTest, RefusesEveryPathThatIsNoRegularFileAndLeavesItAsItWas) {
   EXPECT_EQ(filesBesides(dir_, {"null", "fifo", "socket", "folder", "link-to-fifo"}), 0)
       << "a temporary file left behind";
   close(sock);
+#endif
 }
 
+#ifdef _WIN32
+// Windows' devices are names in every folder, with any extension; none is opened, and a
+// folder or a read-only file stays as it was.
+TEST_F(SnapshotTest, RefusesWindowsDevicesFoldersAndReadOnlyFiles) {
+  fs::create_directory(dir_ / "folder");
+  const fs::path readOnly = dir_ / "kept.png";
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), readOnly.string(), why)) << why;
+  ASSERT_TRUE(SetFileAttributesW(readOnly.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+  const auto keptSize = fs::file_size(readOnly);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"NUL", "it is a device, not a regular file"},
+      {"con.png", "it is a device, not a regular file"},
+      {(dir_ / "NUL.png").string(), "it is a device, not a regular file"},
+      {(dir_ / "com1 .txt").string(), "it is a device, not a regular file"},
+      {(dir_ / "LPT9").string(), "it is a device, not a regular file"},
+      {"\\\\.\\COM1", "it is a device, not a regular file"},
+      {(dir_ / "folder").string(), "it is a directory, not a regular file"},
+      {(dir_ / "folder").string() + "\\", "it is a directory, not a regular file"},
+      {readOnly.string(), "the file is read-only"},
+      {(dir_ / "missing" / "s.png").string(), "the folder"},
+      {(dir_ / "kept.png" / "s.png").string(), "is not a folder"},
+  };
+  for (const auto& c : cases) {
+    why.clear();
+    EXPECT_FALSE(WriteSnapshotPng(screen(8, 8, 16), c.path, why)) << c.path;
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
+  }
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+  EXPECT_EQ(fs::file_size(readOnly), keptSize);
+  EXPECT_EQ(filesBesides(dir_, {"folder", "kept.png"}), 0) << "a file left behind";
+  SetFileAttributesW(readOnly.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Paths are UTF-8: the file gets the name's own characters, not their bytes in the ANSI
+// code page.
+TEST_F(SnapshotTest, APathIsUtf8OnWindowsToo) {
+  const std::string name = "Bildschirm \xc3\xa4\xc3\xb6\xc3\xbc \xe2\x82\xac.png";  // äöü €
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), (dir_ / "").string() + name, why)) << why;
+  EXPECT_TRUE(fs::is_regular_file(dir_ / L"Bildschirm \u00e4\u00f6\u00fc \u20ac.png"));
+  EXPECT_EQ(filesBesides(dir_, {}), 1);
+}
+
+// A target that another program holds open without sharing cannot be replaced: the write
+// is reported, the earlier file stays whole and no temporary is left.
+TEST_F(SnapshotTest, AReplacementWindowsRefusesLeavesTheEarlierSnapshotWhole) {
+  const fs::path path = dir_ / "screen.png";
+  const Framebuffer first = screen(64, 64, 16);
+  std::string why;
+  ASSERT_TRUE(WriteSnapshotPng(first, path.string(), why)) << why;
+  HANDLE held = CreateFileW(path.wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const bool written = WriteSnapshotPng(screen(16, 4, 16), path.string(), why);
+  CloseHandle(held);
+  EXPECT_FALSE(written);
+  EXPECT_NE(why.find("cannot rename"), std::string::npos) << why;
+  ReadBack png;
+  ASSERT_TRUE(readPng(path, png));
+  expectSamePicture(first, png);
+  EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
+}
+#endif
+
 TEST_F(SnapshotTest, ALinkIsFollowedItsFileReplacedAndTheLinkKept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and are not followed there";
+#else
   fs::create_directory(dir_ / "pictures");
   std::string why;
   ASSERT_TRUE(WriteSnapshotPng(screen(8, 8, 16), (dir_ / "pictures" / "old.png").string(), why));
@@ -252,11 +332,17 @@ TEST_F(SnapshotTest, ALinkIsFollowedItsFileReplacedAndTheLinkKept) {
   }
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / "pictures" / "new.png")));
   EXPECT_EQ(filesBesides(dir_ / "pictures", {"old.png", "new.png"}), 0);
+#endif
 }
 
 // A write that fails halfway (here: the file size limit, as a full disk would) is
 // reported, and the earlier snapshot stays whole under its name.
 TEST_F(SnapshotTest, AWriteThatFailsHalfwayLeavesTheEarlierSnapshotWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit (RLIMIT_FSIZE) to make a write fail "
+                  "halfway; AReplacementWindowsRefusesLeavesTheEarlierSnapshotWhole fails it "
+                  "at the rename";
+#else
   const fs::path path = dir_ / "screen.png";
   const Framebuffer first = screen(64, 64, 16);
   std::string why;
@@ -284,8 +370,10 @@ TEST_F(SnapshotTest, AWriteThatFailsHalfwayLeavesTheEarlierSnapshotWhole) {
   ASSERT_TRUE(readPng(path, png));
   expectSamePicture(first, png);
   EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
+#endif
 }
 
+#ifndef _WIN32
 // In a child: writes fb to path under a 200-byte file size limit with SIGXFSZ ignored or at
 // its default, tells on standard error what came of it and what the signal's state is
 // after, and exits with 0.
@@ -308,12 +396,16 @@ TEST_F(SnapshotTest, AWriteThatFailsHalfwayLeavesTheEarlierSnapshotWhole) {
                now.sa_handler == (ignored ? SIG_IGN : SIG_DFL), reason.c_str());
   std::exit(0);
 }
+#endif
 
 // The size limit is an error whether its signal is ignored or not: at its default SIGXFSZ
 // would end the program. The write runs in a child (a fork, so that a signal that ends it
 // ends only the child), which tells what it found; the signal's disposition and the
 // thread's mask are left as they were, with no SIGXFSZ pending.
 TEST_F(SnapshotTest, TheSizeLimitIsAnErrorWhetherItsSignalIsIgnoredOrNot) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has neither the file size limit nor SIGXFSZ";
+#else
   GTEST_FLAG_SET(death_test_style, "fast");
   const fs::path path = dir_ / "screen.png";
   const Framebuffer first = screen(64, 64, 16);
@@ -333,6 +425,7 @@ TEST_F(SnapshotTest, TheSizeLimitIsAnErrorWhetherItsSignalIsIgnoredOrNot) {
     expectSamePicture(first, png);
     EXPECT_EQ(filesBesides(dir_, {"screen.png"}), 0) << "a temporary file left behind";
   }
+#endif
 }
 
 // EncodeSnapshotPng alone: the PNG in memory, the same file WriteSnapshotPng writes.

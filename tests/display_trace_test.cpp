@@ -1,9 +1,11 @@
 // The trace writer: the exact line format, the escaping of texts, and the merging of
 // KeyWaiting calls that report false.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -24,7 +26,7 @@ class TraceTest : public ::testing::Test {
             ("feldwerk-trace-" + std::to_string(getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::string why;
-    ASSERT_TRUE(trace::openFile(path_, why)) << why;
+    ASSERT_TRUE(trace::openFile(path_.string(), why)) << why;
     ASSERT_TRUE(trace::on());
   }
   void TearDown() override {
@@ -130,7 +132,7 @@ TEST(TraceFile, ReportsAFileThatCannotBeOpened) {
   EXPECT_FALSE(trace::on());
 }
 
-int occurrences(const std::string& text, const std::string& part) {
+[[maybe_unused]] int occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
@@ -139,6 +141,9 @@ int occurrences(const std::string& text, const std::string& part) {
 // Writes that fail later are told once on standard error, with the file and the reason,
 // and end the trace; the program goes on.
 TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device whose writes fail as /dev/full's do";
+#else
   std::string why;
   ASSERT_TRUE(trace::openFile("/dev/full", why)) << why;
   ::testing::internal::CaptureStderr();
@@ -149,8 +154,10 @@ TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(occurrences(errors, "feldwerk: trace \"/dev/full\": "), 1) << errors;
   EXPECT_NE(errors.find(std::strerror(ENOSPC)), std::string::npos) << errors;
+#endif
 }
 
+#ifndef _WIN32
 // In a child: traces 100 lines into path under a 200-byte file size limit with SIGXFSZ
 // ignored or at its default; exits with 0 when the trace ended.
 [[noreturn]] void traceUnderSizeLimit(const std::string& path, bool ignored) {
@@ -166,11 +173,15 @@ TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
   trace::close();
   std::exit(ended ? 0 : 1);
 }
+#endif
 
 // A trace cut by the file size limit, as by a full disk, ends on its last whole line, and
 // the limit is an error whether SIGXFSZ is ignored or at its default, which would end the
 // program. The lines are written in a child (a fork), so that a signal ends only the child.
 TEST(TraceFile, ACutTraceEndsOnItsLastWholeLineWhetherTheSignalIsIgnoredOrNot) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has neither the file size limit nor SIGXFSZ";
+#else
   GTEST_FLAG_SET(death_test_style, "fast");
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("feldwerk-trace-limit-" + std::to_string(getpid())))
@@ -193,9 +204,14 @@ TEST(TraceFile, ACutTraceEndsOnItsLastWholeLineWhetherTheSignalIsIgnoredOrNot) {
     EXPECT_EQ(text.str(), whole);
   }
   std::filesystem::remove(path);
+#endif
 }
 
 TEST(TraceFile, AFileRemovedWhileItIsWrittenIsReportedWhenTheTraceEnds) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows removes no file the trace holds open: "
+                  "TheTracedFileCannotBeRemovedWhileItIsWritten";
+#else
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("feldwerk-trace-removed-" + std::to_string(getpid())))
                                .string();
@@ -210,9 +226,47 @@ TEST(TraceFile, AFileRemovedWhileItIsWrittenIsReportedWhenTheTraceEnds) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(occurrences(errors, "feldwerk: trace \"" + path + "\": the file was removed"), 1)
       << errors;
+#endif
 }
 
+#ifdef _WIN32
+// On Windows the open trace keeps its file: a removal fails and no line is lost.
+TEST(TraceFile, TheTracedFileCannotBeRemovedWhileItIsWritten) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("feldwerk-trace-held-" + std::to_string(getpid())))
+          .string();
+  std::string why;
+  ASSERT_TRUE(trace::openFile(path, why)) << why;
+  trace::Line("MoveTo").arg(1).arg(2);
+  std::error_code error;
+  EXPECT_FALSE(std::filesystem::remove(path, error));
+  trace::Line("MoveTo").arg(3).arg(4);
+  trace::close();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  EXPECT_EQ(text.str(), "MoveTo 1 2\nMoveTo 3 4\n");
+  std::filesystem::remove(path);
+}
+
+// Windows' devices are names in every folder: refused from the name, never opened.
+TEST(TraceFile, AWindowsDeviceNameIsRefusedAtOnce) {
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  for (const std::string& path : {std::string("NUL"), std::string("con"), folder + "\\COM1.txt",
+                                  folder + "\\aux .log", std::string("CONOUT$")}) {
+    std::string why;
+    EXPECT_FALSE(trace::openFile(path, why)) << path;
+    EXPECT_EQ(why, "it is a device, not a regular file") << path;
+    EXPECT_FALSE(trace::on()) << path;
+  }
+}
+#endif
+
 TEST(TraceFile, AFifoWithoutAReaderIsRefusedAtOnceInsteadOfWaited) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
   const std::string path =
       (std::filesystem::temp_directory_path() / ("feldwerk-trace-fifo-" + std::to_string(getpid())))
           .string();
@@ -222,6 +276,7 @@ TEST(TraceFile, AFifoWithoutAReaderIsRefusedAtOnceInsteadOfWaited) {
   EXPECT_FALSE(why.empty());
   EXPECT_FALSE(trace::on());
   std::filesystem::remove(path);
+#endif
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // search as a file would (it is not passed over for the next folder).
 //
 // Each start runs in a child process that the test kills when it does not come back, so
-// a load that hangs fails the test instead of stopping the run.
+// a load that hangs fails the test instead of stopping the run. On Windows, which has no
+// FIFOs and opens no file in a way that waits, the starts run in the test itself and only
+// the folders are tried (symbolic links need a privilege there).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +33,25 @@ namespace feldwerk {
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+std::string inChild(const std::function<std::string()>& body, int) {
+  return body();
+}
+
+// A path as the messages quote it: each backslash doubled.
+std::string shown(const std::string& path) {
+  std::string text;
+  for (char c : path) {
+    if (c == '\\') text += '\\';
+    text += c;
+  }
+  return text;
+}
+#else
+std::string shown(const std::string& path) {
+  return path;
+}
 
 // Runs body in a child process and hands back the text it returned, or "<hung>" when the
 // child has not finished within the time given (it is killed then).
@@ -60,6 +83,7 @@ std::string inChild(const std::function<std::string()>& body, int seconds) {
   waitpid(pid, nullptr, 0);
   return done ? text : "<hung>";
 }
+#endif
 
 // "CODE TEXT" of the start, and of font 1 after it when font is true.
 std::string startAndReport(const std::string& path, bool font) {
@@ -76,6 +100,10 @@ std::string startAndReport(const std::string& path, bool font) {
 enum class Entry { fifo, folder, linkToDevZero, linkLoop };
 
 void makeEntry(Entry entry, const fs::path& at) {
+#ifdef _WIN32
+  ASSERT_EQ(entry, Entry::folder) << "only folders on Windows";
+  fs::create_directory(at);
+#else
   switch (entry) {
     case Entry::fifo:
       ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
@@ -91,6 +119,7 @@ void makeEntry(Entry entry, const fs::path& at) {
       fs::create_symlink(at.filename(), at.string() + ".other");
       break;
   }
+#endif
 }
 
 struct NotAFile {
@@ -105,14 +134,16 @@ class EntryThatIsNoFile : public GraphLibrary, public testing::WithParamInterfac
 
 TEST_P(EntryThatIsNoFile, IsNamedForWhatItIsAndKeepsTheCodeOfAMissingFile) {
   const NotAFile& c = GetParam();
+#ifdef _WIN32
+  if (c.entry != Entry::folder) GTEST_SKIP() << "FIFOs, /dev/zero and symbolic links are POSIX's";
+#endif
   const bool font = std::string(c.file) == "TRIP.FNT";
   const std::string dir = scratch(font ? std::initializer_list<const char*>{"EGAVGA.DRV"}
                                        : std::initializer_list<const char*>{});
   makeEntry(c.entry, fs::path(dir) / c.file);
   const std::string report = inChild([&] { return startAndReport(dir, font); }, 10);
-  const std::string expected =
-      std::string(font ? "-8 font file \"" : "-3 driver file \"") + dir + "/" + c.file + "\" " +
-      c.says;
+  const std::string expected = std::string(font ? "-8 font file \"" : "-3 driver file \"") +
+                               shown(dir) + "/" + c.file + "\" " + c.says;
   EXPECT_EQ(report, expected);
 }
 
@@ -136,7 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
 // over for the good file in FELDWERK_DATA.
 TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
   const std::string dir = scratch({});
+#ifdef _WIN32
+  makeEntry(Entry::folder, fs::path(dir) / "EGAVGA.DRV");
+  const char* const says = "is a folder, not a regular file";
+#else
   makeEntry(Entry::fifo, fs::path(dir) / "EGAVGA.DRV");
+  const char* const says = "is a FIFO (named pipe), not a regular file";
+#endif
   ASSERT_EQ(chdir(dir.c_str()), 0);
   DisplaySettings s;
   s.display = &kHeadlessDisplay;
@@ -144,12 +181,17 @@ TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
   std::string why;
   ASSERT_TRUE(display::configure(s, why)) << why;
   EXPECT_EQ(inChild([] { return startAndReport("", false); }, 10),
-            "-3 driver file \"./EGAVGA.DRV\" is a FIFO (named pipe), not a regular file");
+            std::string("-3 driver file \"./EGAVGA.DRV\" ") + says);
+  // Out of the folder again, which Windows would not remove while it is the current one.
+  ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);
 }
 
 // A script swaps the driver file and a FIFO under its name while the library starts again
 // and again: every start either reads the file or names the FIFO, and none hangs.
 TEST_F(GraphLibrary, AFifoSwappedInForTheDriverFileNeverMakesAStartHang) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no FIFOs in its folders";
+#else
   const std::string dir = scratch({"EGAVGA.DRV"});
   const std::string report = inChild(
       [&] {
@@ -182,6 +224,7 @@ TEST_F(GraphLibrary, AFifoSwappedInForTheDriverFileNeverMakesAStartHang) {
       },
       30);
   EXPECT_EQ(report, "ok, 300 starts");
+#endif
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <feldwerk/window.h>
 
 #include "platform/display/display_layer.h"
+#include "tests/test_env.h"
 #include "window/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
@@ -52,16 +53,16 @@ class ScopedEnv {
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
     if (value == nullptr) {
-      unsetenv(name);
+      test::UnsetEnv(name);
     } else {
-      setenv(name, value, 1);
+      test::SetEnv(name, value);
     }
   }
   ~ScopedEnv() {
     if (old_) {
-      setenv(name_, old_->c_str(), 1);
+      test::SetEnv(name_, old_->c_str());
     } else {
-      unsetenv(name_);
+      test::UnsetEnv(name_);
     }
   }
 
@@ -139,6 +140,10 @@ std::vector<std::int16_t> typeAndTake(const std::string& xdotoolArguments, std::
 // Availability: runs anywhere, needs no X server.
 
 TEST(WindowAvailability, CountsOnlyAReachableVisibleWindowSystem) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows program always has its desktop: the window's video driver is "
+                  "Windows' own, and DISPLAY and WAYLAND_DISPLAY mean nothing there";
+#endif
   struct Case {
     const char* display;
     const char* wayland;
@@ -340,6 +345,10 @@ TEST_F(WindowDisplay, ToneNeitherFailsNorHoldsUpTheWaitsWithoutASoundDevice) {
 
 TEST(WindowDisplayDeathTest, CtrlBreakDuringAReadEndsTheProgramWith255) {
   if (!windowTestsAsked()) GTEST_SKIP() << "run by tests/window/run.sh under a virtual X server";
+#ifdef _WIN32
+  GTEST_SKIP() << "xdotool cannot be started from a Windows program; tests/windows/window.sh "
+                  "types Ctrl-Break into the program's window under Wine";
+#else
   // The child starts afresh (it must not share this process's window system connection)
   // and opens its own window.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -352,6 +361,7 @@ TEST(WindowDisplayDeathTest, CtrlBreakDuringAReadEndsTheProgramWith255) {
         for (;;) ReadKeyChar();
       },
       ::testing::ExitedWithCode(255), "");
+#endif
 }
 
 }  // namespace

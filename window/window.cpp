@@ -37,7 +37,9 @@
 // display layer but what any program's display may use (display.h). One thread calls
 // everything.
 #include <SDL.h>
+#ifndef _WIN32
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -94,8 +96,11 @@ bool isVisibleVideoDriver(const char* name) {
 }
 
 // The video drivers to try when the user chose none: those a window system is announced
-// for. Empty when there is none.
+// for (on Windows, its own). Empty when there is none.
 std::string announcedVideoDrivers() {
+#ifdef _WIN32
+  return "windows";  // a Windows program always has its desktop (Wine's, too)
+#else
   std::string drivers;
   auto announced = [](const char* variable) {
     const char* value = std::getenv(variable);
@@ -104,6 +109,7 @@ std::string announcedVideoDrivers() {
   if (announced("DISPLAY")) drivers = "x11";
   if (announced("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
+#endif
 }
 
 // Where the window system was looked for, for a message: the variables that announce it.
@@ -275,9 +281,15 @@ bool mayWaitQuietly(int waitMs) {
 // broke) before waitMs were up. SDL's own wait reads the empty connection a dozen times at
 // every wake-up, which is most of what an idle program costs; this reads nothing until the
 // poll says there is something.
+// Windows has no such connection (connectionOf gives -1), so this is never called there.
 bool quietWait(int waitMs) {
+#ifdef _WIN32
+  (void)waitMs;
+  return true;
+#else
   pollfd connection{gState.connection, POLLIN, 0};
   return poll(&connection, 1, waitMs) != 0;
+#endif
 }
 
 // Waits up to waitMs (0: not at all, < 0: as long as needed) for an event, then takes in

@@ -85,7 +85,14 @@ void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
   press.alt = (mod & KMOD_ALT) != 0 && (mod & (KMOD_CTRL | KMOD_MODE)) == 0;
   press.repeat = event.repeat != 0;
 
-  if (event.keysym.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE) {
+#ifdef _WIN32
+  // Windows sends Ctrl-Pause as VK_CANCEL on Scroll Lock's scan code (E0 46, as the PC's
+  // keyboard does), which SDL reports as Scroll Lock; Ctrl-Scroll Lock is the PC's Break.
+  const bool isBreak = event.keysym.scancode == SDL_SCANCODE_SCROLLLOCK && (mod & KMOD_CTRL) != 0;
+#else
+  const bool isBreak = false;
+#endif
+  if (event.keysym.scancode == SDL_SCANCODE_PAUSE || sym == SDLK_PAUSE || isBreak) {
     // Ctrl-Break counts with AltGr held too: no character is typed with Pause.
     press.key = PcKey::Pause;
     press.ctrl = (mod & KMOD_CTRL) != 0;

@@ -24,6 +24,11 @@
 // Xlib is found in the process (SDL loads it), not linked: a program on Wayland, or one
 // whose SDL has no X11, watches nothing and needs no Xlib. The handler is the process's
 // one IO error handler; the one it replaces is kept for nothing else.
+//
+// On Windows there is nothing to watch: the window belongs to the program's own thread,
+// with no connection to a server that could break. The window closing (Closed, exit code
+// 255 by default) is the only way it goes away; lost() stays false and connectionOf gives
+// -1, so the window's waits are always SDL's own.
 #include "window/window_lost.h"
 
 #include <SDL.h>

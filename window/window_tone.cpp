@@ -52,13 +52,17 @@ void audioCallback(void*, Uint8* stream, int bytes) {
   fillSquareWave(samples, gHertz.load(std::memory_order_relaxed), gRate, kAmplitude, gPhase);
 }
 
-// Points standard error at /dev/null while it lives.
+// Points standard error at the null device (/dev/null, on Windows NUL) while it lives.
 class QuietStandardError {
  public:
   QuietStandardError() {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
+#ifdef _WIN32
+    const int null = open("NUL", O_WRONLY);
+#else
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+#endif
     if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
   }

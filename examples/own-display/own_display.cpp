@@ -15,6 +15,10 @@
 //
 // The platform settings still count (display.h): FELDWERK_TRACE, FELDWERK_SNAPSHOT,
 // FELDWERK_KEYS; the display is always the host's, on the real clock.
+//
+// The program's main is its own: SDL_MAIN_HANDLED keeps SDL from renaming it to SDL_main
+// for its Windows start-up code (SDL2main), which the program does not link.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <algorithm>
@@ -382,6 +386,7 @@ void runForm() {
 }  // namespace
 
 int main() {
+  SDL_SetMainReady();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "own-display: no window: %s\n", SDL_GetError());
     return 1;

@@ -109,8 +109,9 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // display and switches to mode with the defaults above; driver 0 detects first and sets
 // driver and mode. Stroked fonts are later looked for in the same way. A path given is the
 // only folder looked in; with path empty, the files are looked for in the current
-// directory, then in the folder the setting FELDWERK_DATA names, then in share/feldwerk/
-// beside the program's folder (<program>/../share/feldwerk), then in the installed
+// directory, then in the folder the setting FELDWERK_DATA names, then (on Windows) in the
+// program's own folder, then in share/feldwerk/ beside the program's folder
+// (<program>/../share/feldwerk), then in the installed
 // library's data folder, and last in the copy built into the program where it links one
 // (feldwerk::data; feldwerk::feldwerk and pkg-config feldwerk do). The first place that
 // holds the name decides: what stands there is read, or refused, and the search goes no

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/display/display_layer.h"
+#include "platform/display/environment.h"
 #include "platform/output/atomic_write.h"
 #include "platform/output/output_path.h"
 #include "platform/output/trace.h"
@@ -118,7 +119,7 @@ void init() {
   if (state().configured) return;
   std::string why;
   DisplaySettings settings;
-  if (!ReadDisplaySettings(std::getenv, settings, why) || !configure(settings, why))
+  if (!ReadDisplaySettings(EnvironmentValue, settings, why) || !configure(settings, why))
     EndProgram(EndReason::BadSetting, why);
 }
 

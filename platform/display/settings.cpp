@@ -14,6 +14,7 @@
 
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
+#include "platform/output/windows_files.h"
 
 namespace feldwerk {
 namespace {
@@ -34,6 +35,22 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
   why = std::string(setting) + "=" + trace::quoted(text) + " is not one of:";
   for (const auto& choice : choices) why.append(" ").append(choice.first);
   return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The path of a UTF-8 text (on Windows a std::string would be read in the ANSI code page);
+// on Windows an empty one, which names no folder, for bytes that are not UTF-8.
+std::filesystem::path pathOf(const std::string& utf8) {
+#ifdef _WIN32
+  std::wstring wide;
+  if (!windows_files::Widen(utf8, wide)) return {};
+  return std::filesystem::path(wide);
+#else
+  return utf8;
+#endif
 }
 
 }  // namespace
@@ -81,7 +98,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.tracePath = get("FELDWERK_TRACE");
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
-      !read.dataPath.empty() && !std::filesystem::is_directory(read.dataPath, error)) {
+      !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {
     why = "FELDWERK_DATA=" + trace::quoted(read.dataPath) + " is not a folder";
     return false;
   }

@@ -1,7 +1,8 @@
 // The search for driver and font files and their reading (data_files.h).
 //
-// Relies on the platform settings for FELDWERK_DATA, on /proc/self/exe for the running
-// program's folder (where there is none, that folder is left out) and on POSIX open, fstat
+// Relies on the platform settings for FELDWERK_DATA, on /proc/self/exe (on Windows
+// GetModuleFileNameW) for the running program's folder (where there is none, that folder
+// is left out) and on POSIX open, fstat
 // and read (on Windows those of its C runtime). The built-in table is one span initialised
 // as a constant, so registering it before main does not depend on the order in which
 // static objects are made.
@@ -22,6 +23,12 @@
 #include <feldwerk/settings.h>
 
 #include "platform/output/trace.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/output/windows_files.h"
+#endif
 
 #ifndef FELDWERK_INSTALLED_DATA_DIR
 #define FELDWERK_INSTALLED_DATA_DIR ""
@@ -115,12 +122,33 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
 // data filled in.
 bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) {
   int fd;
+#ifdef _WIN32
+  // The path is UTF-8; the C runtime's narrow calls would read it in the ANSI code page.
+  std::wstring wide;
+  if (!windows_files::Widen(file, wide)) {
+    data.where = trace::quoted(file);
+    data.status = DataFileStatus::unusable;
+    data.why = data.where + " is not a valid UTF-8 path";
+    return true;
+  }
+  fd = ::_wopen(wide.c_str(), kOpenFlags);
+#else
   do {
     fd = ::open(file.c_str(), kOpenFlags);
   } while (fd < 0 && errno == EINTR);
+#endif
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
   data.where = trace::quoted(file);
+#ifdef _WIN32
+  // Windows opens no folder as a file (EACCES): it is named for what it is, as on POSIX.
+  struct _stat64 info {};
+  if (fd < 0 && error == EACCES && ::_wstat64(wide.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    data.status = DataFileStatus::unusable;
+    data.why = data.where + " is " + kindOf(info.st_mode) + ", not a regular file";
+    return true;
+  }
+#endif
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
     data.why =
@@ -131,6 +159,38 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   readOpen(fd, file, maxBytes, data);
   ::close(fd);
   return true;
+}
+
+// The folder the running program lies in; empty when it cannot be known.
+fs::path programFolder() {
+#ifdef _WIN32
+  std::wstring file(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+    if (n == 0) return {};
+    if (n < file.size()) {
+      file.resize(n);
+      break;
+    }
+    if (file.size() >= 32768) return {};  // longer than any path Windows takes
+    file.resize(file.size() * 2);
+  }
+  return fs::path(file).parent_path();
+#else
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !program.has_parent_path()) return {};
+  return program.parent_path();
+#endif
+}
+
+// A path as UTF-8 (on Windows fs::path::string gives the ANSI code page).
+std::string utf8(const fs::path& path) {
+#ifdef _WIN32
+  return windows_files::Narrow(path.wstring());
+#else
+  return path.string();
+#endif
 }
 
 }  // namespace
@@ -157,10 +217,14 @@ std::vector<std::string> DataFolders(const std::string& path) {
       folders.push_back(folder);
   };
   add(display::settings().dataPath);
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (!error && program.has_parent_path())
-    add((program.parent_path().parent_path() / "share" / "feldwerk").string());
+  // A Windows program keeps its files beside it (the zip's layout), so its own folder
+  // comes first there; an installation's share/feldwerk beside the program's folder on all.
+  if (const fs::path folder = programFolder(); !folder.empty()) {
+#ifdef _WIN32
+    add(utf8(folder));
+#endif
+    add(utf8(folder.parent_path() / "share" / "feldwerk"));
+  }
   add(FELDWERK_INSTALLED_DATA_DIR);
   return folders;
 }

@@ -3,8 +3,10 @@
 // With InitGraph's path given, there alone. With it empty, in these places, in order:
 //   1. the current directory
 //   2. the folder named by the platform setting FELDWERK_DATA, if set
-//   3. share/feldwerk/ beside the running program's folder (<program>/../share/feldwerk),
-//      which is where an installation puts them, wherever it was moved to
+//   3. on Windows, the running program's own folder, where a Windows program keeps them
+//      (the zip's layout); then on every system share/feldwerk/ beside that folder
+//      (<program>/../share/feldwerk), which is where an installation puts them, wherever
+//      it was moved to
 //   4. the data folder of the installed library, as configured when it was built
 //   5. the built-in copy, where the program carries one (RegisterBuiltInDataFiles below;
 //      the library feldwerk::data registers it, see data/builtin/)

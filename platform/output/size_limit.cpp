@@ -1,18 +1,20 @@
 // SizeLimitAsError on POSIX signals: pthread_sigmask to block SIGXFSZ for the thread,
 // sigpending and sigtimedwait (without waiting) to take back one raised meanwhile. The
-// browser's file system has no size limit and no such signal: there the guard does
-// nothing.
+// browser's file system has no size limit and no such signal, nor has Windows (a write past
+// a disk quota fails with an error): there the guard does nothing.
 #include "platform/output/size_limit.h"
 
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
+#endif
 
 #include <cerrno>
 #include <ctime>
 
 namespace feldwerk {
 
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(_WIN32)
 
 SizeLimitAsError::SizeLimitAsError() = default;
 SizeLimitAsError::~SizeLimitAsError() = default;

@@ -1,9 +1,9 @@
 // The trace writer: formats the lines of trace.h and writes them to the trace file.
 //
-// Relies on the POSIX file calls, each line written with write() as it ends, so the file
-// holds every line at once. The state besides the file is its name (for the message of a
-// failed write), how much of it is written, and the count of KeyWaiting calls that
-// reported false and are not yet written.
+// Relies on the POSIX file calls (on Windows the C runtime's, on a file windows_files.h
+// opens), each line written with write() as it ends, so the file holds every line at once. The
+// state besides the file is its name (for the message of a failed write), how much of it is
+// written, and the count of KeyWaiting calls that reported false and are not yet written.
 //
 // A write that fails (a full disk, the file size limit: SizeLimitAsError) ends the trace
 // there: what the line got into the file is cut off again (ftruncate), so the trace ends
@@ -23,6 +23,7 @@
 
 #include "platform/output/output_path.h"
 #include "platform/output/size_limit.h"
+#include "platform/output/windows_files.h"
 
 namespace feldwerk::trace {
 namespace {
@@ -41,6 +42,7 @@ void reportFailure(const std::string& what) {
   std::fprintf(stderr, "feldwerk: trace %s: %s\n", quoted(gPath).c_str(), what.c_str());
 }
 
+#ifndef _WIN32
 // Opens name in the open folder for the trace: created or emptied, never through a link
 // planted at the name since the check (O_NOFOLLOW). O_NONBLOCK: a FIFO without a reader
 // fails here (ENXIO) instead of stopping the program until one comes; it is cleared again
@@ -59,6 +61,7 @@ int openTraceAt(int folder, const std::string& name) {
   }
   return fd;
 }
+#endif
 
 // Writes text whole, or cuts the file back to where it began and returns false with errno
 // (EIO for a write that wrote nothing). A device that cannot be cut (/dev/full) has no
@@ -91,10 +94,15 @@ void writeRaw(std::string_view line) {
 }
 
 // The file was removed (or renamed away and replaced) while the trace was written: its
-// lines went to a file nobody can open any more.
+// lines went to a file nobody can open any more. (On Windows it cannot be removed while the
+// trace holds it open.)
 bool removedWhileWritten() {
+#ifdef _WIN32
+  return false;
+#else
   struct stat st {};
   return fstat(gFile, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+#endif
 }
 
 void flushPendingKeyWaiting() {
@@ -134,6 +142,11 @@ void appendQuoted(std::string& to, std::string_view text) {
 
 bool openFile(const std::string& path, std::string& why) {
   close();
+#ifdef _WIN32
+  // The name is checked and the file opened by windows_files.h's rules.
+  const int fd = windows_files::OpenForTrace(path, why);
+  if (fd < 0) return false;
+#else
   OutputPlace place;
   if (!ResolveOutputPath(path, place, why)) return false;
   const int fd = openTraceAt(place.folder, place.name);
@@ -141,6 +154,7 @@ bool openFile(const std::string& path, std::string& why) {
     why = std::strerror(errno);
     return false;
   }
+#endif
   gFile = fd;
   gPath = path;
   gWritten = 0;
