@@ -208,3 +208,40 @@ window_open_at_first_field() {
 window_calls() {
   grep -Ev '^KeyWaiting -> false( x[0-9]+)?$' "$1" || true
 }
+
+# The end of a case whose window is open at its first field: types the keys of key_list,
+# compares the window with the headless snapshot before the last key, gives the last key
+# (or closes the window when there is none) and waits up to SECONDS for the program to end,
+# then compares its exit code, trace and snapshot with the headless run's. Reads and adds
+# to the caller's variables (bash's locals are seen by the functions they call): dir,
+# work, key_list, last_key, headless_end, headless_code, expected_code, problems.
+window_finish_case() {
+  local seconds=$1 difference code
+  [ ${#key_list[@]} -eq 0 ] || xdotool key --delay 40 "${key_list[@]}"
+  difference=$(window_wait_picture "$dir/headless-before-last.png" 20 \
+    "$dir/window-before-last.png")
+  [ "$difference" = 0 ] ||
+    problems+=("before the last key the window differs from the headless snapshot: $difference pixels")
+  if [ -n "$last_key" ]; then
+    xdotool key "$last_key"
+  else
+    "$work/close_window" "$WINDOW_ID"
+  fi
+  window_wait_demo "$seconds"
+  code=$WINDOW_DEMO_CODE
+  if [ "$code" = running ]; then
+    problems+=("the program did not end within $seconds s of the last key")
+    kill "$WINDOW_DEMO_PID" 2>/dev/null || true
+    return
+  fi
+  [ -z "$last_key" ] || [ "$code" = "$headless_code" ] ||
+    problems+=("window exit code $code, headless $headless_code")
+  [ "$code" = "$expected_code" ] || problems+=("exit code $code, expected $expected_code")
+  if ! diff <(window_calls "$headless_end.trace") <(window_calls "$dir/window.trace") \
+    >"$dir/trace.diff"; then
+    problems+=("the traces differ (first lines of $dir/trace.diff: $(head -4 "$dir/trace.diff" | tr '\n' ' '))")
+  fi
+  difference=$(window_picture_difference "$headless_end.png" "$dir/window.png")
+  [ "$difference" = 0 ] ||
+    problems+=("the window's snapshot differs from the headless one: $difference pixels")
+}

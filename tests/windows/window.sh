@@ -144,32 +144,7 @@ run_case() {
     difference=$(window_wait_picture "$dir/headless-first.png" 30 "$dir/window-first.png")
     [ "$difference" = 0 ] ||
       problems+=("at the first field the window differs from the headless snapshot: $difference pixels")
-    xdotool key --delay 40 "${key_list[@]}"
-    difference=$(window_wait_picture "$dir/headless-before-last.png" 20 "$dir/window-before-last.png")
-    [ "$difference" = 0 ] ||
-      problems+=("before the last key the window differs from the headless snapshot: $difference pixels")
-    if [ -n "$last_key" ]; then
-      xdotool key "$last_key"
-    else
-      "$work/close_window" "$WINDOW_ID"
-    fi
-    window_wait_demo 15
-    code=$WINDOW_DEMO_CODE
-    if [ "$code" = running ]; then
-      problems+=("the program did not end within 15 s of the last key")
-      kill "$WINDOW_DEMO_PID" 2>/dev/null || true
-    else
-      [ -z "$last_key" ] || [ "$code" = "$headless_code" ] ||
-        problems+=("window exit code $code, headless $headless_code")
-      [ "$code" = "$expected_code" ] || problems+=("exit code $code, expected $expected_code")
-      if ! diff <(window_calls "$headless_end.trace") <(window_calls "$dir/window.trace") \
-        >"$dir/trace.diff"; then
-        problems+=("the traces differ (first lines of $dir/trace.diff: $(head -4 "$dir/trace.diff" | tr '\n' ' '))")
-      fi
-      difference=$(window_picture_difference "$headless_end.png" "$dir/window.png")
-      [ "$difference" = 0 ] ||
-        problems+=("the window's snapshot differs from the headless one: $difference pixels")
-    fi
+    window_finish_case 15
   fi
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok    $name" >&2
