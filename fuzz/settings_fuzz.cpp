@@ -29,33 +29,14 @@
 #include "fuzz/temp_folder.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
+#include "tests/support/stand_in_display.h"
 
 using namespace feldwerk;
 
 namespace {
 
-const DisplayDriver kDark = {
-    "dark",
-    [] { return false; },
-    [](Framebuffer&, std::string&) { return false; },
-    [] {},
-    [](Framebuffer&) {},
-    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
-    [](unsigned) {},
-    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
-    /*realClock=*/true,
-};
-const DisplayDriver kBright = {
-    "bright",
-    [] { return true; },
-    [](Framebuffer&, std::string&) { return true; },
-    [] {},
-    [](Framebuffer&) {},
-    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
-    [](unsigned) {},
-    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
-    /*realClock=*/true,
-};
+const DisplayDriver kDark = support::StandInDisplay("dark", false);
+const DisplayDriver kBright = support::StandInDisplay("bright", true);
 
 constexpr std::size_t kSettings = 7;
 constexpr std::array<const char*, kSettings> kNames = {

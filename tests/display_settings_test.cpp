@@ -14,6 +14,7 @@
 #include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
+#include "tests/support/stand_in_display.h"
 #include "tests/test_env.h"
 
 namespace feldwerk {
@@ -32,28 +33,8 @@ bool read(const Environment& environment, DisplaySettings& settings, std::string
 
 // Two displays besides the headless one, registered before any test runs: one that can
 // never run here, then one that always can (a stand-in for the window).
-const DisplayDriver kFakeDark = {
-    "dark",
-    [] { return false; },
-    [](Framebuffer&, std::string&) { return false; },
-    [] {},
-    [](Framebuffer&) {},
-    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
-    [](unsigned) {},
-    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
-    /*realClock=*/true,
-};
-const DisplayDriver kFakeWindow = {
-    "window",
-    [] { return true; },
-    [](Framebuffer&, std::string&) { return true; },
-    [] {},
-    [](Framebuffer&) {},
-    [](KeyQueue&, int) { return DisplayStatus::NoMoreKeys; },
-    [](unsigned) {},
-    [](KeyQueue&, unsigned) { return DisplayStatus::Running; },
-    /*realClock=*/true,
-};
+const DisplayDriver kFakeDark = support::StandInDisplay("dark", false);
+const DisplayDriver kFakeWindow = support::StandInDisplay("window", true);
 const bool kRegistered = RegisterDisplay(kFakeDark) && RegisterDisplay(kFakeWindow);
 
 TEST(DisplayRegistry, FindsByNameReplacesByNameAndRefusesTheHeadlessName) {
