@@ -2,10 +2,9 @@
 //
 // Relies on the platform settings for FELDWERK_DATA, on /proc/self/exe (on Windows
 // GetModuleFileNameW) for the running program's folder (where there is none, that folder
-// is left out) and on POSIX open, fstat
-// and read (on Windows those of its C runtime). The built-in table is one span initialised
-// as a constant, so registering it before main does not depend on the order in which
-// static objects are made.
+// is left out) and on POSIX open, fstat and read (on Windows those of its C runtime). The
+// built-in table is one span initialised as a constant, so registering it before main does
+// not depend on the order in which static objects are made.
 #include "platform/graph/data_files.h"
 
 #include <fcntl.h>
@@ -217,8 +216,8 @@ std::vector<std::string> DataFolders(const std::string& path) {
       folders.push_back(folder);
   };
   add(display::settings().dataPath);
-  // A Windows program keeps its files beside it (the zip's layout), so its own folder
-  // comes first there; an installation's share/feldwerk beside the program's folder on all.
+  // A Windows program keeps its files beside it (the zip's layout), so there its own folder
+  // comes before share/feldwerk beside the program's folder, where an installation puts them.
   if (const fs::path folder = programFolder(); !folder.empty()) {
 #ifdef _WIN32
     add(utf8(folder));
