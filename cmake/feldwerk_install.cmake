@@ -1,5 +1,6 @@
 # Install: the public headers, the libraries, the run-time files under share/feldwerk/, a
-# CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc).
+# CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc), and the demo
+# program where it is built.
 include(CMakePackageConfigHelpers)
 
 set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_builtin_data
@@ -7,6 +8,35 @@ set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio
 if(FELDWERK_WINDOW)
   list(APPEND FELDWERK_INSTALL_TARGETS feldwerk_window)
 endif()
+
+# Nothing is copied unless every file of the build that the rules below name is there: a
+# build of one target (scripts/demo builds the demo program alone) leaves some out, and
+# the install then stops first and says which build to run, instead of leaving half an
+# installation.
+get_property(run_files GLOBAL PROPERTY FELDWERK_RUN_FILES)
+set(built_files $<TARGET_OBJECTS:feldwerk_builtin_data_object> ${run_files})
+foreach(target ${FELDWERK_INSTALL_TARGETS} feldwerk-demo)
+  if(TARGET ${target})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND built_files $<TARGET_FILE:${target}>)
+    endif()
+  endif()
+endforeach()
+install(CODE "set(feldwerk_build [[${PROJECT_BINARY_DIR}]])
+  set(feldwerk_built_files [[$<JOIN:${built_files},]] [[>]])")
+install(CODE [[
+  set(missing "")
+  foreach(file IN LISTS feldwerk_built_files)
+    if(NOT EXISTS "${file}")
+      string(APPEND missing "\n  ${file}")
+    endif()
+  endforeach()
+  if(missing)
+    message(FATAL_ERROR "feldwerk: nothing installed: the build lacks files the installation "
+      "holds:${missing}\nBuild all of it first: cmake --build ${feldwerk_build} "
+      "(scripts/demo builds the demo program alone).")
+  endif()]])
 install(TARGETS ${FELDWERK_INSTALL_TARGETS}
         EXPORT feldwerkTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -72,3 +102,7 @@ install(FILES ${PROJECT_BINARY_DIR}/feldwerk.pc DESTINATION ${CMAKE_INSTALL_LIBD
 
 install(DIRECTORY ${FELDWERK_RUN_DIR}/ DESTINATION ${FELDWERK_DATA_INSTALL_DIR}
         FILES_MATCHING PATTERN "*.DRV" PATTERN "*.FNT")
+
+if(TARGET feldwerk-demo)
+  install(TARGETS feldwerk-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()

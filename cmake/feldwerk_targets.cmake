@@ -20,57 +20,77 @@ function(feldwerk_library target export_name)
     POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# A program of the project's own (tests, benchmarks, fuzz targets, the demo): warnings on,
-# and the internal headers in reach. The first word of the file name says what it links:
-#   numeric_*  the number library
-#   demo_*     the demo program's screen (with FELDWERK_DEMO)
-#   window_*   the window display and the field module
-#   others     the field module (and with it the platform)
+# A program of the project's own (a test, a benchmark, a fuzz target, a tool): C++20 and
+# warnings on, the internal headers in reach, the run folder's path known
+# (FELDWERK_RUN_DIR) and its files built first, and linked with the libraries after LINK,
+# which the calling folder's CMakeLists names.
+#   feldwerk_program(<target> <source> LINK <library>...)
 function(feldwerk_program target source)
+  cmake_parse_arguments(arg "" "" "LINK" ${ARGN})
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_LINK)
+    message(FATAL_ERROR "feldwerk_program(${target} ${source} LINK <library>...): "
+                        "name what it links after LINK, and nothing else")
+  endif()
   add_executable(${target} ${source})
+  target_compile_features(${target} PRIVATE cxx_std_20)
   target_compile_options(${target} PRIVATE ${FELDWERK_WARNINGS})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
-  get_filename_component(name ${source} NAME_WE)
-  if(name MATCHES "^numeric_")
-    target_link_libraries(${target} PRIVATE feldwerk_numeric)
-  elseif(name MATCHES "^demo_" AND TARGET feldwerk_demo)
-    target_link_libraries(${target} PRIVATE feldwerk_demo)
-  else()
-    target_link_libraries(${target} PRIVATE feldwerk_fieldio)
-  endif()
-  if(name MATCHES "^window_")
-    target_link_libraries(${target} PRIVATE feldwerk_window)
-  endif()
+  target_link_libraries(${target} PRIVATE ${arg_LINK})
   target_compile_definitions(${target} PRIVATE FELDWERK_RUN_DIR="${FELDWERK_RUN_DIR}")
-  add_dependencies(${target} feldwerk_data)
+  add_dependencies(${target} feldwerk_run_files)
 endfunction()
 
-# Every *_<kind>.cpp of the calling folder as one program (feldwerk_program); sets
-# <out_var> to the list of targets. A prefix names the targets (fuzz_ for the fuzz
-# targets); without one a target is named as its file. EXCLUDE and ONLY are regular
-# expressions on the file's name: the files that match the one are left out, and so are
-# those that do not match the other.
-function(feldwerk_programs kind out_var)
-  cmake_parse_arguments(arg "" "PREFIX;EXCLUDE;ONLY" "" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_${kind}.cpp)
+# Programs that link the same libraries: one per source file named after SOURCES (of the
+# calling folder), each a feldwerk_program named as its file without .cpp; with PREFIX,
+# named <prefix> and the file's name less its last word instead (fuzz_data_files for
+# data_files_fuzz.cpp). Sets <out_var> to their targets.
+#   feldwerk_programs(<out_var> [PREFIX <prefix>] LINK <library>... SOURCES <file>...)
+function(feldwerk_programs out_var)
+  cmake_parse_arguments(arg "" "PREFIX" "LINK;SOURCES" ${ARGN})
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_SOURCES)
+    message(FATAL_ERROR "feldwerk_programs(${out_var} [PREFIX <prefix>] LINK <library>... "
+                        "SOURCES <file>...): name the source files after SOURCES")
+  endif()
   set(targets "")
-  foreach(source ${sources})
+  foreach(source ${arg_SOURCES})
     get_filename_component(name ${source} NAME_WE)
-    if(arg_EXCLUDE AND name MATCHES "${arg_EXCLUDE}")
-      continue()
-    endif()
-    if(arg_ONLY AND NOT name MATCHES "${arg_ONLY}")
-      continue()
-    endif()
     if(arg_PREFIX)
-      string(REGEX REPLACE "_${kind}$" "" short ${name})
-      set(target ${arg_PREFIX}${short})
-    else()
-      set(target ${name})
+      string(REGEX REPLACE "_[^_]*$" "" name ${name})
+      set(name ${arg_PREFIX}${name})
     endif()
-    feldwerk_program(${target} ${source})
-    list(APPEND targets ${target})
+    feldwerk_program(${name} ${source} LINK ${arg_LINK})
+    list(APPEND targets ${name})
   endforeach()
   set(${out_var} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Where the packages of the tests and benchmarks come from.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(FELDWERK_PACKAGES_FROM "scripts/windows-deps builds them")
+else()
+  set(FELDWERK_PACKAGES_FROM "scripts/bootstrap test installs them")
+endif()
+
+# A part of the project's own (the tests, the benchmarks) that needs packages this machine
+# lacks: an error with FELDWERK_REQUIRE_PACKAGES (scripts/test sets it), else the part is
+# left out and named, with the packages it lacks, in the one line the configure prints at
+# its end (feldwerk_report_left_out). The caller returns from its folder after this.
+#   feldwerk_leave_out(<part> <package>...)
+function(feldwerk_leave_out part)
+  list(JOIN ARGN ", " packages)
+  if(FELDWERK_REQUIRE_PACKAGES)
+    message(FATAL_ERROR "The ${part} need ${packages}, which this machine lacks: "
+                        "${FELDWERK_PACKAGES_FROM}.")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY FELDWERK_LEFT_OUT "the ${part} (${packages})")
+endfunction()
+
+function(feldwerk_report_left_out)
+  get_property(left_out GLOBAL PROPERTY FELDWERK_LEFT_OUT)
+  if(left_out)
+    list(JOIN left_out ", " left_out)
+    message(NOTICE "feldwerk: left out, for want of packages: ${left_out}; "
+                   "${FELDWERK_PACKAGES_FROM}")
+  endif()
 endfunction()

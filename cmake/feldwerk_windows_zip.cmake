@@ -21,7 +21,7 @@ add_custom_command(
           -DREADME=${PROJECT_BINARY_DIR}/zip-README.txt "-DLICENCES=${FELDWERK_ZIP_LICENCES}"
           -DSTAGE=${PROJECT_BINARY_DIR}/zip -DNAME=${FELDWERK_ZIP_NAME} -DZIP=${FELDWERK_ZIP_FILE}
           -P ${PROJECT_SOURCE_DIR}/cmake/feldwerk_windows_zip_make.cmake
-  DEPENDS feldwerk-demo feldwerk_data ${PROJECT_BINARY_DIR}/zip-README.txt
+  DEPENDS feldwerk-demo feldwerk_run_files ${PROJECT_BINARY_DIR}/zip-README.txt
           ${PROJECT_SOURCE_DIR}/cmake/feldwerk_windows_zip_make.cmake
   COMMENT "The Windows zip ${FELDWERK_ZIP_NAME}.zip"
   VERBATIM)

@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Helpers of the window tests, sourced by run.sh and idle_cpu.sh: a virtual X server of
-# their own, the test program in a window and headless, keys typed with xdotool, and the
-# window's picture against a headless snapshot.
+# Helpers of the window tests, sourced by this folder's scripts and by tests/wine/window.sh
+# (the Windows window): a virtual X server of their own, the test program in a window and
+# headless, keys typed with xdotool, and the window's picture against a headless snapshot.
 #
 # Relies on Xvfb (xvfb), xdotool, xwd (x11-apps), ImageMagick's convert, compare and
 # identify (imagemagick), and a C compiler with the X11 headers (gcc, libx11-dev) for the

@@ -20,7 +20,7 @@
 #   - after the last key (or after closing the window) the exit code, the trace (less its
 #     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
 #     the exit code is the one the case expects.
-# Then the in-process window tests (tests/window_display_test) run on the same server:
+# Then the in-process window tests (tests/window/window_display_test) run on the same server:
 # every key's code, keys during waits, Ctrl-Break during a read, the tone. Last, on a
 # server of its own, the server is killed while the program waits in a field.
 #
@@ -141,7 +141,7 @@ for entry in "${CASES[@]}"; do
 done
 
 # The in-process tests of the window display, on the same server.
-window_test="$build/tests/window_display_test"
+window_test="$build/tests/window/window_display_test"
 if [ -x "$window_test" ]; then
   if (cd "$run_dir" && FELDWERK_WINDOW_TESTS=1 SDL_AUDIODRIVER=dummy "$window_test" \
     >"$work/window_display_test.log" 2>&1); then

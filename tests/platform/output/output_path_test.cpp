@@ -27,7 +27,7 @@
 #include "platform/output/output_path.h"
 #include "platform/output/trace.h"
 #ifndef _WIN32
-#include "tests/second_user.h"
+#include "tests/support/second_user.h"
 #endif
 
 namespace feldwerk {

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <set>
 
-#include "tests/demo_runner.h"
+#include "tests/demo/demo_runner.h"
 
 namespace feldwerk::e2e {
 namespace {

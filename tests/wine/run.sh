@@ -4,7 +4,7 @@
 # traces and snapshots must be equal byte for byte (cmp), and standard error too but for
 # the CR before each line end on Windows.
 #
-# Usage: tests/windows/run.sh LINUX-BUILD WINDOWS-BUILD   (the folders holding run/)
+# Usage: tests/wine/run.sh LINUX-BUILD WINDOWS-BUILD   (the folders holding run/)
 # What a failed session left stays in WINDOWS-BUILD/windows-tests.
 set -euo pipefail
 
@@ -13,7 +13,7 @@ set -euo pipefail
   exit 2
 }
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/windows/lib.sh
+# shellcheck source=tests/wine/lib.sh
 source "$here/lib.sh"
 linux=$(cd "$1" && pwd)/run
 windows=$(cd "$2" && pwd)/run

@@ -10,7 +10,7 @@
 #include <feldwerk/graph.h>
 
 #include "platform/graph/font.h"
-#include "tests/graph_fixture.h"
+#include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/display/display_layer.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
-#include "tests/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace feldwerk {
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/graph/graph_state.h"
 #include "platform/keyboard/key_script.h"
 #include "platform/output/trace.h"
-#include "tests/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace feldwerk {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "platform/graph/data_files.h"
 #include "platform/output/trace.h"
-#include "tests/graph_fixture.h"
+#include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
 namespace {

@@ -2,7 +2,7 @@
 # The Windows program's window under Wine, on a virtual X server of its own, driven by
 # real key events (xdotool), against the same program run headless with the same keys.
 #
-# Usage: tests/windows/window.sh WINDOWS-BUILD   (the folder holding run/feldwerk-demo.exe)
+# Usage: tests/wine/window.sh WINDOWS-BUILD   (the folder holding run/feldwerk-demo.exe)
 #
 # Each case runs the program headless under Wine with the case's keys as a key script:
 # without the typed keys and without the last key (it stops where it waits for the next
@@ -27,7 +27,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/window/lib.sh
 source "$here/../window/lib.sh"
-# shellcheck source=tests/windows/lib.sh
+# shellcheck source=tests/wine/lib.sh
 source "$here/lib.sh"
 build=$(cd "$1" && pwd)
 run_dir=$build/run

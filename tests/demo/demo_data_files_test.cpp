@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/demo_runner.h"
+#include "tests/demo/demo_runner.h"
 
 namespace feldwerk::e2e {
 namespace {

@@ -15,9 +15,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "tests/demo_runner.h"
+#include "tests/demo/demo_runner.h"
 #ifndef _WIN32
-#include "tests/second_user.h"
+#include "tests/support/second_user.h"
 #endif
 
 namespace feldwerk::e2e {

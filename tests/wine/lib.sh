@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# Helpers of the Windows tests, sourced by run.sh and window.sh: the Windows program under
+# Helpers of the Windows tests, sourced by this folder's scripts: the Windows program under
 # Wine, quiet, in the Wine prefix that scripts/windows-deps makes (outside the tree).
 #
 # Relies on wine and wineserver (scripts/windows-deps installs them).

@@ -26,7 +26,7 @@
 #include <feldwerk/window.h>
 
 #include "platform/display/display_layer.h"
-#include "tests/test_env.h"
+#include "tests/support/test_env.h"
 #include "window/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
@@ -346,7 +346,7 @@ TEST_F(WindowDisplay, ToneNeitherFailsNorHoldsUpTheWaitsWithoutASoundDevice) {
 TEST(WindowDisplayDeathTest, CtrlBreakDuringAReadEndsTheProgramWith255) {
   if (!windowTestsAsked()) GTEST_SKIP() << "run by tests/window/run.sh under a virtual X server";
 #ifdef _WIN32
-  GTEST_SKIP() << "xdotool cannot be started from a Windows program; tests/windows/window.sh "
+  GTEST_SKIP() << "xdotool cannot be started from a Windows program; tests/wine/window.sh "
                   "types Ctrl-Break into the program's window under Wine";
 #else
   // The child starts afresh (it must not share this process's window system connection)

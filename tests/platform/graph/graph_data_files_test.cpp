@@ -27,7 +27,7 @@
 #include <feldwerk/graph.h>
 #include <feldwerk/settings.h>
 
-#include "tests/graph_fixture.h"
+#include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
 namespace {

@@ -9,11 +9,11 @@
 #     README.txt and the licences; the program imports no DLL but Windows' own; started
 #     from that folder (and from another one) under Wine, headless with a key script, it
 #     ends with 0 and leaves the snapshot the build's own program leaves
-# Usage: tests/windows/package.sh WINDOWS-BUILD (a built windows preset folder; the zip
+# Usage: tests/wine/package.sh WINDOWS-BUILD (a built windows preset folder; the zip
 # is made here with the target windows-zip)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/windows/lib.sh
+# shellcheck source=tests/wine/lib.sh
 source "$here/lib.sh"
 cd "$here/../.."
 root=$PWD

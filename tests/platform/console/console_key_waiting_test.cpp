@@ -4,7 +4,7 @@
 //
 // A display of the test's own records the time each poll allows and delivers a key when
 // the test says so. The waits themselves belong to the display (the window's blocks in
-// the window system's wait, tests/window_display_test.cpp).
+// the window system's wait, tests/window/window_display_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -15,7 +15,7 @@
 
 #include "platform/display/display_layer.h"
 #include "tests/support/stand_in_display.h"
-#include "tests/test_env.h"
+#include "tests/support/test_env.h"
 
 namespace feldwerk {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/display/display_layer.h"
 #include "platform/graph/driver_file.h"
 #include "platform/output/trace.h"
-#include "tests/graph_fixture.h"
+#include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
 namespace {
