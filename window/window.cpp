@@ -15,7 +15,8 @@
 // faster than the display shows no more frames than it can.
 //
 // Waiting: sleepMs and pump block in the window system's event wait (SDL_WaitEventTimeout,
-// which on X11 and Wayland sleeps in poll() on the connection), bounded by the time left
+// which on X11 and Wayland sleeps in poll() on the connection, on Windows in the thread's
+// wait for its window messages), bounded by the time left
 // and by the next picture due; on X11, once nothing has come and nothing was
 // drawn for a second, a timed wait polls the connection itself and wakes SDL only when
 // something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
@@ -28,9 +29,9 @@
 // reported the same way (DisplayStatus::Lost, window_lost.cpp).
 //
 // Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
-// set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its
-// invisible video drivers; with SDL_VIDEODRIVER set, that choice is taken, and an
-// invisible driver still does not count. SDL's own signal handlers are left out: Ctrl-C in
+// set) or Wayland (when WAYLAND_DISPLAY is set), and on Windows for Windows' own driver,
+// so that it cannot fall back to one of its invisible video drivers; with SDL_VIDEODRIVER
+// set, that choice is taken, and an invisible driver still does not count. SDL's own signal handlers are left out: Ctrl-C in
 // the terminal ends the program as it would without a window.
 //
 // Relies on SDL2 (video and events here, audio in window_tone.cpp) and on nothing of the

@@ -1,6 +1,7 @@
 // The graphics library: a software rasteriser over an 8-bit palette-index framebuffer,
 // with a built-in 8 x 8 bitmap font, stroked fonts and adapter driver files loaded at
-// run time, shown through a display (a window or a headless one, see display/).
+// run time, shown through a display (a window, a headless one, or a host's own; see
+// <feldwerk/display.h>).
 //
 // Coordinates are pixels, origin top left, x to the right, y downwards; everything is
 // clipped at the screen edges, and any 16-bit coordinate or radius may be passed: the
@@ -40,8 +41,8 @@
 // for under the last InitGraph's path); the drawing operations draw nothing and record -1.
 // InitGraph starts every mode with its own defaults (below), whatever was set outside.
 //
-// Every operation writes its line to the call trace (display/trace.h) as it returns, its
-// arguments as passed, then "->" and the result and by-reference outputs:
+// Every operation writes its line to the call trace (FELDWERK_TRACE, <feldwerk/settings.h>)
+// as it returns, its arguments as passed, then "->" and the result and by-reference outputs:
 // "InitGraph 1 4 \"\" -> 1 4", "Bar 8 56 136 64", "GetTextSettings -> 0 0 1 0 2".
 // InitGraphLibrary and GraphFailureText are not traced.
 #pragma once
@@ -103,7 +104,7 @@ void InitGraphLibrary();
 
 // driver := the adapter's driver number, mode := its default mode; driver := -2 (and
 // GraphResult -2) when no adapter is found, mode then unchanged.
-// The adapter is what the display setting FELDWERK_ADAPTER says (display.h).
+// The adapter is what the platform setting FELDWERK_ADAPTER says (<feldwerk/settings.h>).
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // Loads the driver file of driver (CGA.DRV, EGAVGA.DRV, HERC.DRV) from path, opens the
 // display and switches to mode with the defaults above; driver 0 detects first and sets

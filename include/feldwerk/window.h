@@ -6,8 +6,9 @@
 //   RegisterDisplay(kWindowDisplay);
 //
 // It is then the default display wherever a window system is reachable (X11 through
-// DISPLAY, Wayland through WAYLAND_DISPLAY; SDL_VIDEODRIVER chooses one of them), and
-// FELDWERK_DISPLAY=window chooses it explicitly. Linking feldwerk::window (CMake) or the
+// DISPLAY, Wayland through WAYLAND_DISPLAY, SDL_VIDEODRIVER choosing one of them; on
+// Windows the desktop, which a Windows program always has), and FELDWERK_DISPLAY=window
+// chooses it explicitly. Linking feldwerk::window (CMake) or the
 // pkg-config file of a build with the window defines FELDWERK_HAS_WINDOW, so a program that
 // is built both with and without the window can say #ifdef FELDWERK_HAS_WINDOW. The window is
 // titled "feldwerk", scaled by the largest whole factor that fits the desktop and stretched to a
