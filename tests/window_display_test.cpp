@@ -410,6 +410,27 @@ TEST_F(WindowDisplay, KeysArriveAsThePcKeyboardDeliversThem) {
   }
 }
 
+TEST_F(WindowDisplay, CtrlVAndShiftInsertTypeTheClipboardsTextInOrderAsTypedTextIs) {
+  // The clipboard served by xclip, as a desktop's program serves it: "4711 Jörg€" and a tab
+  // and a line end. The € has no code and the control characters are keys, not text: all
+  // three are dropped, so a pasted line presses no Enter.
+  ASSERT_EQ(std::system("printf '4711 J\\303\\266rg\\342\\202\\254\\t\\r\\n' | "
+                        "xclip -selection clipboard >/dev/null 2>&1"),
+            0)
+      << "xclip is missing (scripts/bootstrap installs it)";
+  const std::vector<std::int16_t> pasted = {'4', '7', '1', '1', ' ', 'J', 148, 'r', 'g'};
+  EXPECT_EQ(typeAndTake("key --delay 20 ctrl+v", pasted.size()), pasted);
+  std::vector<std::int16_t> between = {'a'};
+  between.insert(between.end(), pasted.begin(), pasted.end());
+  between.push_back('b');
+  EXPECT_EQ(typeAndTake("key --delay 20 a shift+Insert b", between.size()), between);
+  // Insert alone is the Insert key.
+  EXPECT_EQ(typeAndTake("key --delay 20 Insert", 2), (std::vector<std::int16_t>{0, 82}));
+  // An empty clipboard types nothing.
+  ASSERT_EQ(std::system("printf '' | xclip -selection clipboard >/dev/null 2>&1"), 0);
+  EXPECT_EQ(typeAndTake("key --delay 20 ctrl+v x", 1), (std::vector<std::int16_t>{'x'}));
+}
+
 TEST_F(WindowDisplay, KeyRepeatDeliversTheKeyAgain) {
   // A key held down: the window system repeats it while it is down.
   const std::vector<std::int16_t> entries = typeAndTake("keydown b sleep 1 keyup b", 3);

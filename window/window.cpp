@@ -357,7 +357,10 @@ int millisecondsUntil(Clock::time_point deadline, Clock::time_point now) {
   return static_cast<int>(std::min<decltype(left)>(left, 1'000'000));
 }
 
-void ignoreMouse() {
+// The events the window has no use for, dropped by SDL as they come: the mouse, touches,
+// key releases, and an input method's composition while it is being made (SDL_TEXTEDITING),
+// which is not typed; its finished text comes once, as SDL_TEXTINPUT.
+void ignoreUnusedEvents() {
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                       SDL_KEYUP, SDL_TEXTEDITING, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
     SDL_EventState(type, SDL_IGNORE);
@@ -395,7 +398,6 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   gState.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                    height, SDL_WINDOW_RESIZABLE);
   if (gState.window != nullptr) {
-    SDL_SetWindowMinimumSize(gState.window, smallest.width, smallest.height);
     gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_ACCELERATED);
     if (gState.renderer == nullptr)
       gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_SOFTWARE);
@@ -405,6 +407,9 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
     windowClose();
     return false;
   }
+  // After the renderer: an OpenGL renderer makes the window system's window anew, which
+  // drops a minimum set before (on X11 the size hints).
+  SDL_SetWindowMinimumSize(gState.window, smallest.width, smallest.height);
   if (!makeTexture(fb.width, fb.height, why)) {
     windowClose();
     return false;
@@ -412,7 +417,7 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   window_lost::watch(gState.window);
   gState.connection = window_lost::connectionOf(gState.window);
   gState.drained = false;
-  ignoreMouse();
+  ignoreUnusedEvents();
   SDL_StartTextInput();
   gState.screen = &fb;
   gState.refresh = refreshInterval(gState.window);
