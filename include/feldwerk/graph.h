@@ -6,12 +6,10 @@
 // Coordinates are pixels, origin top left, x to the right, y downwards; everything is
 // clipped at the screen edges, and any 16-bit coordinate or radius may be passed: the
 // pixels that land on the screen are those of the unclipped figure. Corners and end points
-// are inclusive. Colours are indices of the 16-colour palette:
-//   0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey
-//   8 dark grey  9 light blue  10 light green  11 light cyan  12 light red
-//   13 light magenta  14 yellow  15 white
-// A drawing colour above the mode's highest colour (negative ones included) is drawn in
-// the highest, so a two-colour mode draws every colour above 0 in its one foreground colour.
+// are inclusive. Colours are indices of the 16-colour palette, 0 to 15, named below
+// (Colour: Black, Blue, ..., Yellow, White). A drawing colour above the mode's highest
+// colour (negative ones included) is drawn in the highest, so a two-colour mode draws every
+// colour above 0 in its one foreground colour.
 //
 // Modes (driver number, mode number: size, colours), from the driver files:
 //   CGA 1       0 to 3: 320 x 200, 4 colours (four palettes); 4: 640 x 200, 2 colours
@@ -76,6 +74,27 @@ enum GraphDriverNumber : std::int16_t {
   driverEga = 3,
   driverHercules = 7,
   driverVga = 9,
+};
+
+// The colours of the standard 16-colour palette, for SetColor and SetFillStyle, and as the
+// colours of fields (<feldwerk/fieldio.h>): SetColor(White), EditInteger(x, y, Yellow, ...).
+enum Colour : std::int16_t {
+  Black = 0,
+  Blue = 1,
+  Green = 2,
+  Cyan = 3,
+  Red = 4,
+  Magenta = 5,
+  Brown = 6,
+  LightGrey = 7,
+  DarkGrey = 8,
+  LightBlue = 9,
+  LightGreen = 10,
+  LightCyan = 11,
+  LightRed = 12,
+  LightMagenta = 13,
+  Yellow = 14,
+  White = 15,
 };
 
 enum LineStyle : std::int16_t { lineSolid = 0, lineDotted = 1 };
