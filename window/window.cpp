@@ -41,9 +41,9 @@
 // set, that choice is taken, and an invisible driver still does not count. SDL's own signal
 // handlers are left out: Ctrl-C in the terminal ends the program as it would without a window.
 //
-// Relies on SDL2 (video and events here, audio in window_tone.cpp) and on nothing of the
-// display layer but what any program's display may use (display.h). One thread calls
-// everything.
+// Relies on SDL2 (video and events here, the clipboard in window_keyboard.cpp, audio in
+// window_tone.cpp) and on nothing of the display layer but what any program's display may
+// use (display.h). One thread calls everything.
 #include <SDL.h>
 #ifndef _WIN32
 #include <poll.h>
