@@ -23,10 +23,9 @@
 //
 // Waiting: sleepMs and pump block in the window system's event wait (SDL_WaitEventTimeout,
 // which on X11 and Wayland sleeps in poll() on the connection, on Windows in the thread's
-// wait for its window messages), bounded by the time left
-// and by the next picture due; on X11, once nothing has come and nothing was
-// drawn for a second, a timed wait polls the connection itself and wakes SDL only when
-// something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
+// wait for its window messages), bounded by the time left and by the next picture due; on
+// X11, once nothing has come and nothing was drawn for a second, a timed wait polls the
+// connection itself and wakes SDL only when something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
 // time is up. Nothing runs while nothing happens, and a key is taken in the moment the
 // window system delivers it. How long a poll may wait is the caller's choice: KeyWaiting
 // lets each poll that finds nothing wait longer, up to a frame (console.cpp). Keys go into
