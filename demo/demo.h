@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <feldwerk/fieldio.h>
+#include <feldwerk/graph.h>
 
 namespace feldwerk::demo {
 
@@ -15,12 +16,12 @@ namespace feldwerk::demo {
 struct Screen {
   std::int16_t cellW = 8;   // (GetMaxX + 1) div 80
   std::int16_t cellH = 14;  // 14 on screens taller than 201 lines, else 8
-  bool cga = false;         // two-colour CGA mode: every drawing colour is 15
+  bool cga = false;         // two-colour CGA mode: every drawing colour is White (15)
 
   std::uint16_t column(int c) const { return static_cast<std::uint16_t>(c * cellW); }
   std::uint16_t row(int r) const { return static_cast<std::uint16_t>(r * cellH); }
-  // A decoration colour, or 15 in the CGA case.
-  std::int16_t colour(std::int16_t c) const { return cga ? 15 : c; }
+  // A decoration colour, or White in the CGA case.
+  std::int16_t colour(Colour c) const { return cga ? White : c; }
 };
 
 // The values under test, edited by the rows.

@@ -11,10 +11,10 @@ namespace feldwerk::demo {
 
 namespace {
 
-constexpr std::uint16_t kLabelBk = 15;
-constexpr std::uint16_t kHighlight = 14;
-constexpr std::uint16_t kOutputBk = 14;
-constexpr std::uint16_t kStatusBk = 4;
+constexpr std::uint16_t kLabelBk = White;
+constexpr std::uint16_t kHighlight = Yellow;
+constexpr std::uint16_t kOutputBk = Yellow;
+constexpr std::uint16_t kStatusBk = Red;
 
 // What every row has around its editor and its output.
 template <class Edit, class Show>
@@ -64,15 +64,15 @@ void RunTestRows(const Screen& s, Values& v) {
 
   // Closing texts, in the same colours in the CGA case.
   SetTextStyle(fontTriplex, 0, 2);
-  SetColor(15);
-  ShowField(s.column(6), s.row(18), 2, 36, "Klar, was gemischte Text-Ein/Ausgabe");
-  SetColor(5);
-  ShowField(s.column(12), s.row(21), 10, 22, "im Grafikmodus ist ?!!");
+  SetColor(White);
+  ShowField(s.column(6), s.row(18), Green, 36, "Klar, was gemischte Text-Ein/Ausgabe");
+  SetColor(Magenta);
+  ShowField(s.column(12), s.row(21), LightGreen, 22, "im Grafikmodus ist ?!!");
   SetTextStyle(fontSmall, 0, 4);
   // Both lines are one character longer than their fields.
-  ShowField(s.column(1), s.row(24), 0, 62,
+  ShowField(s.column(1), s.row(24), Black, 62,
             "P.S.: Das Unterlaengen tw. zu lang sind, habe ich auch gesehen!");
-  ShowField(s.column(50), s.row(24), 0, 34, "Soll sich doch wer anderer spielen!");
+  ShowField(s.column(50), s.row(24), Black, 34, "Soll sich doch wer anderer spielen!");
 }
 
 }  // namespace feldwerk::demo

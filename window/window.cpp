@@ -1,12 +1,19 @@
 // The window display: the screen in a desktop window, its keyboard, the speaker and the
 // clock, through SDL2.
 //
-// The picture: the framebuffer goes into a texture of its own size, which the renderer
-// stretches over a 4:3 area (the mode's width by three quarters of it: 640 x 480 for
-// VGA, EGA and CGA, 720 x 540 for Hercules), as the monitors of the time showed every mode.
-// The window is that area times the largest whole factor that fits the desktop, and keeps
-// the factor whole when resized (the rest is black). Pixels are not smoothed: scaled by a
-// whole factor across, and by a whole or uneven factor down (CGA's 200 rows become 480).
+// The picture: the screen is shown as a 4:3 area (the mode's width by three quarters of it:
+// 640 x 480 for VGA, EGA and CGA, 720 x 540 for Hercules), as the monitors of the time
+// showed every mode (window_picture.h). The window opens at that area times the largest
+// whole factor that fits the desktop (on a desktop smaller than the area, as large as fits).
+// Resized, it shows the whole area centred in it, in its proportions, the rest black, and
+// never cut: where the area fits, times the largest whole factor that fits, its pixels
+// repeated (the framebuffer in a texture of its own size that the renderer stretches, not
+// smoothed: a whole factor across, a whole or uneven one down, CGA's 200 rows becoming
+// 480); in a smaller window shrunk to the largest size that fits and smoothed, each pixel
+// the average of the screen's pixels under it, computed here into a texture of the
+// picture's size. The window may not be made smaller than three quarters of the area,
+// where the 8 x 8 letters are 6 pixels high (a window system that ignores the minimum
+// still gets the whole picture, however small).
 //
 // Presenting: a changed picture is shown at once when the last one was shown at least one
 // display refresh ago, else as soon as that time is up, by whichever call comes next:
@@ -15,10 +22,10 @@
 // faster than the display shows no more frames than it can.
 //
 // Waiting: sleepMs and pump block in the window system's event wait (SDL_WaitEventTimeout,
-// which on X11 and Wayland sleeps in poll() on the connection), bounded by the time left
-// and by the next picture due; on X11, once nothing has come and nothing was
-// drawn for a second, a timed wait polls the connection itself and wakes SDL only when
-// something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
+// which on X11 and Wayland sleeps in poll() on the connection, on Windows in the thread's
+// wait for its window messages), bounded by the time left and by the next picture due; on
+// X11, once nothing has come and nothing was drawn for a second, a timed wait polls the
+// connection itself and wakes SDL only when something arrives (quietWait); pump returns as soon as a key has come, sleepMs when its
 // time is up. Nothing runs while nothing happens, and a key is taken in the moment the
 // window system delivers it. How long a poll may wait is the caller's choice: KeyWaiting
 // lets each poll that finds nothing wait longer, up to a frame (console.cpp). Keys go into
@@ -28,14 +35,14 @@
 // reported the same way (DisplayStatus::Lost, window_lost.cpp).
 //
 // Availability: only a real window system counts. SDL is asked for X11 (when DISPLAY is
-// set) or Wayland (when WAYLAND_DISPLAY is set), so that it cannot fall back to one of its
-// invisible video drivers; with SDL_VIDEODRIVER set, that choice is taken, and an
-// invisible driver still does not count. SDL's own signal handlers are left out: Ctrl-C in
-// the terminal ends the program as it would without a window.
+// set) or Wayland (when WAYLAND_DISPLAY is set), and on Windows for Windows' own driver,
+// so that it cannot fall back to one of its invisible video drivers; with SDL_VIDEODRIVER
+// set, that choice is taken, and an invisible driver still does not count. SDL's own signal
+// handlers are left out: Ctrl-C in the terminal ends the program as it would without a window.
 //
-// Relies on SDL2 (video and events here, audio in window_tone.cpp) and on nothing of the
-// display layer but what any program's display may use (display.h). One thread calls
-// everything.
+// Relies on SDL2 (video and events here, the clipboard in window_keyboard.cpp, audio in
+// window_tone.cpp) and on nothing of the display layer but what any program's display may
+// use (display.h). One thread calls everything.
 #include <SDL.h>
 #ifndef _WIN32
 #include <poll.h>
@@ -53,6 +60,7 @@
 
 #include "window/window_keyboard.h"
 #include "window/window_lost.h"
+#include "window/window_picture.h"
 #include "window/window_tone.h"
 
 namespace feldwerk {
@@ -70,8 +78,10 @@ struct WindowState {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   Framebuffer* screen = nullptr;
+  // The texture's size: the framebuffer's, or the shrunk picture's (textureShrunk).
   int textureWidth = 0;
   int textureHeight = 0;
+  bool textureShrunk = false;
   std::vector<std::uint32_t> argb;  // the picture in the texture's pixel format
   Clock::duration refresh{};
   Clock::time_point lastShown{};
@@ -181,31 +191,50 @@ bool makeTexture(int width, int height, std::string& why) {
   return true;
 }
 
-void upload(const Framebuffer& fb) {
-  if (fb.width != gState.textureWidth || fb.height != gState.textureHeight) {
+// Puts the picture of fb into the texture: the framebuffer's own pixels, or (placed.shrunk)
+// the picture shrunk to its place. A texture of another size is made first. False when
+// no texture can be made; the last picture then stays.
+bool upload(const Framebuffer& fb, const window_picture::Placement& placed) {
+  const int width = placed.shrunk ? placed.width : fb.width;
+  const int height = placed.shrunk ? placed.height : fb.height;
+  if (width != gState.textureWidth || height != gState.textureHeight) {
     std::string why;
-    if (!makeTexture(fb.width, fb.height, why)) return;
+    if (!makeTexture(width, height, why)) return false;
   }
-  std::array<std::uint32_t, 16> colours;
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const Rgb& c = fb.palette[i];
-    colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  gState.textureShrunk = placed.shrunk;
+  if (placed.shrunk) {
+    window_picture::shrink(fb, {width, height}, gState.argb);
+  } else {
+    std::array<std::uint32_t, 16> colours;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+      const Rgb& c = fb.palette[i];
+      colours[i] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+    }
+    gState.argb.resize(static_cast<std::size_t>(width) * height);
+    const std::size_t count = std::min(gState.argb.size(), fb.pixels.size());
+    for (std::size_t i = 0; i < count; ++i) gState.argb[i] = colours[fb.pixels[i] & 15];
   }
-  const std::size_t count = std::min(gState.argb.size(), fb.pixels.size());
-  for (std::size_t i = 0; i < count; ++i) gState.argb[i] = colours[fb.pixels[i] & 15];
   SDL_UpdateTexture(gState.texture, nullptr, gState.argb.data(),
-                    fb.width * static_cast<int>(sizeof(std::uint32_t)));
+                    width * static_cast<int>(sizeof(std::uint32_t)));
+  return true;
 }
 
 void show(Clock::time_point now) {
   Framebuffer& fb = *gState.screen;
-  if (fb.dirty) {
-    upload(fb);
-    fb.dirty = false;
-  }
+  window_picture::Size window;
+  if (SDL_GetRendererOutputSize(gState.renderer, &window.width, &window.height) != 0)
+    SDL_GetWindowSize(gState.window, &window.width, &window.height);
+  const window_picture::Placement placed =
+      window_picture::place(window_picture::areaOf(fb), window);
+  // A shrunk picture is made for its size: another size (the window resized) makes it anew.
+  const bool stale = placed.shrunk != gState.textureShrunk ||
+                     (placed.shrunk && (placed.width != gState.textureWidth ||
+                                        placed.height != gState.textureHeight));
+  if ((fb.dirty || stale) && upload(fb, placed)) fb.dirty = false;
   SDL_SetRenderDrawColor(gState.renderer, 0, 0, 0, 255);
   SDL_RenderClear(gState.renderer);
-  SDL_RenderCopy(gState.renderer, gState.texture, nullptr, nullptr);
+  const SDL_Rect where{placed.x, placed.y, placed.width, placed.height};
+  SDL_RenderCopy(gState.renderer, gState.texture, nullptr, &where);
   SDL_RenderPresent(gState.renderer);
   gState.drained = false;  // drawing may read events off the connection into Xlib's queue
   gState.lastActivity = now;
@@ -327,7 +356,10 @@ int millisecondsUntil(Clock::time_point deadline, Clock::time_point now) {
   return static_cast<int>(std::min<decltype(left)>(left, 1'000'000));
 }
 
-void ignoreMouse() {
+// The events the window has no use for, dropped by SDL as they come: the mouse, touches,
+// key releases, and an input method's composition while it is being made (SDL_TEXTEDITING),
+// which is not typed; its finished text comes once, as SDL_TEXTINPUT.
+void ignoreUnusedEvents() {
   for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
                       SDL_KEYUP, SDL_TEXTEDITING, SDL_FINGERMOTION, SDL_FINGERDOWN, SDL_FINGERUP})
     SDL_EventState(type, SDL_IGNORE);
@@ -351,19 +383,20 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   }
   if (!startVideo(why)) return false;
 
-  const int areaWidth = fb.width;
-  const int areaHeight = fb.width * 3 / 4;
-  SDL_Rect desktop{0, 0, areaWidth, areaHeight};
+  const window_picture::Size area = window_picture::areaOf(fb);
+  const window_picture::Size smallest = window_picture::minimumWindowOf(area);
+  SDL_Rect desktop{0, 0, area.width, area.height};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
   // The usable area already leaves out the desktop's panels; the window manager's frame
   // may reach past it by a border's width, which it places as it sees fit (a 1280 x 1024
   // desktop gets 1280 x 960, twice the picture, rather than the picture once).
-  const int factor = std::max(1, std::min(desktop.w / areaWidth, desktop.h / areaHeight));
+  const window_picture::Placement fits = window_picture::place(area, {desktop.w, desktop.h});
+  const int width = std::max(fits.width, smallest.width);
+  const int height = std::max(fits.height, smallest.height);
 
-  gState.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   factor * areaWidth, factor * areaHeight, SDL_WINDOW_RESIZABLE);
+  gState.window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, SDL_WINDOW_RESIZABLE);
   if (gState.window != nullptr) {
-    SDL_SetWindowMinimumSize(gState.window, areaWidth, areaHeight);
     gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_ACCELERATED);
     if (gState.renderer == nullptr)
       gState.renderer = SDL_CreateRenderer(gState.window, -1, SDL_RENDERER_SOFTWARE);
@@ -373,8 +406,9 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
     windowClose();
     return false;
   }
-  SDL_RenderSetLogicalSize(gState.renderer, areaWidth, areaHeight);
-  SDL_RenderSetIntegerScale(gState.renderer, SDL_TRUE);
+  // After the renderer: an OpenGL renderer makes the window system's window anew, which
+  // drops a minimum set before (on X11 the size hints).
+  SDL_SetWindowMinimumSize(gState.window, smallest.width, smallest.height);
   if (!makeTexture(fb.width, fb.height, why)) {
     windowClose();
     return false;
@@ -382,7 +416,7 @@ bool windowOpen(Framebuffer& fb, std::string& why) {
   window_lost::watch(gState.window);
   gState.connection = window_lost::connectionOf(gState.window);
   gState.drained = false;
-  ignoreMouse();
+  ignoreUnusedEvents();
   SDL_StartTextInput();
   gState.screen = &fb;
   gState.refresh = refreshInterval(gState.window);

@@ -14,8 +14,16 @@
 // letter of Alt or Ctrl with a letter is the one the layout puts on the key; its scan code
 // is that of the letter's key on the PC keyboard. Other keys are ignored.
 //
-// Relies on SDL2's keyboard events, the PC keyboard's table, the UTF-8 decoder and the
-// code page 437 table.
+// An input method's finished text arrives as text, once; what it shows while composing
+// (SDL_TEXTEDITING) is not typed (the window ignores those events). Ctrl+V and
+// Shift+Insert paste: the clipboard's text is typed character by character by the rules of
+// typed text, into the key queue in its turn among the other keys, so it reaches a field
+// through the field's own filter, as typing it would. Its line ends and tabs are control
+// characters and are dropped as typed ones are: a pasted line never presses Enter and
+// leaves no field. Nothing is pasted when the clipboard is empty or cannot be read.
+//
+// Relies on SDL2's keyboard events and clipboard, the PC keyboard's table, the UTF-8
+// decoder and the code page 437 table.
 #include "window/window_keyboard.h"
 
 #include <SDL.h>
@@ -100,6 +108,13 @@ void WindowKeyboard::keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys) {
     return;
   }
   press.ctrl = (mod & KMOD_CTRL) != 0 && (mod & (KMOD_ALT | KMOD_MODE)) == 0;
+  const bool shiftAlone = press.shift && (mod & (KMOD_CTRL | KMOD_ALT | KMOD_MODE)) == 0;
+  if ((press.ctrl && sym == SDLK_v) || (shiftAlone && sym == SDLK_INSERT)) {
+    pasteClipboard(keys);
+    // As for Ctrl with any letter, a "v" reported as typed text is not delivered.
+    swallowText_ = sym == SDLK_v;
+    return;
+  }
   for (const SdlKey& key : kKeys) {
     if (sym != key.sym) continue;
     press.key = key.key;
@@ -126,6 +141,10 @@ void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
     swallowText_ = false;
     return;
   }
+  typeText(utf8, keys);
+}
+
+void WindowKeyboard::typeText(const char* utf8, KeyQueue& keys) {
   // A malformed sequence (overlong, a surrogate, beyond U+10FFFF, cut short) is skipped
   // one byte at a time.
   const std::string_view typed(utf8);
@@ -140,6 +159,13 @@ void WindowKeyboard::text(const char* utf8, KeyQueue& keys) {
       keys.pushChar(static_cast<std::uint8_t>(code));
     }
   }
+}
+
+void WindowKeyboard::pasteClipboard(KeyQueue& keys) {
+  char* clipboard = SDL_GetClipboardText();  // "" when empty or unreadable, never nullptr
+  if (clipboard == nullptr) return;
+  typeText(clipboard, keys);
+  SDL_free(clipboard);
 }
 
 void WindowKeyboard::endOfEvents(KeyQueue& keys) {

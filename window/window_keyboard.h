@@ -14,15 +14,21 @@ namespace feldwerk {
 class WindowKeyboard {
  public:
   // A key pressed or repeated: the keys that type no character (Enter, the cursor keys,
-  // function keys, Alt with a letter, Ctrl-Break, ...). Characters come from text().
+  // function keys, Alt with a letter, Ctrl-Break, ...). Characters come from text(). Ctrl+V
+  // and Shift+Insert paste: the clipboard's text is typed as text() types it.
   void keyDown(const SDL_KeyboardEvent& event, KeyQueue& keys);
-  // The characters typed, UTF-8: each as its code page 437 code; one without a code there
-  // is dropped.
+  // The characters typed, UTF-8 (an input method's finished text included): each as its
+  // code page 437 code; one without a code there is dropped, and so are control characters.
   void text(const char* utf8, KeyQueue& keys);
   // After each batch of events: delivers a keypad key that typed no character.
   void endOfEvents(KeyQueue& keys);
 
  private:
+  // Queues the characters of utf8 by the rules of text().
+  void typeText(const char* utf8, KeyQueue& keys);
+  // Types the clipboard's text with typeText.
+  void pasteClipboard(KeyQueue& keys);
+
   // Set when keyDown already delivered the key (Alt or Ctrl with a letter), so that the
   // letter a window system may still report as typed text is not delivered twice. Text
   // follows its key press, so the next key press clears it.

@@ -45,12 +45,20 @@
 namespace feldwerk::window_lost {
 namespace {
 
-bool gLost = false;
+// What is known of the connection: set by watch and by the IO error handler, which Xlib
+// calls on the program's thread, inside the call that found the loss.
+struct LostState {
+  bool lost = false;
+#ifdef FELDWERK_WATCH_X11
+  bool watching = false;
+  bool exitHandled = false;    // Xlib has the exit handler: the IO error handler may return
+  Display* watched = nullptr;  // the window's connection, whose exit handler is ours
+#endif
+};
+
+LostState gConnection;
 
 #ifdef FELDWERK_WATCH_X11
-bool gWatching = false;
-bool gExitHandled = false;  // Xlib has the exit handler: the IO error handler may return
-
 using SetIOErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
 using SetIOErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
 
@@ -61,14 +69,12 @@ void wakeTheWait() {
   SDL_PushEvent(&event);
 }
 
-Display* gWatched = nullptr;  // the window's connection, whose exit handler is ours
-
 int onIOError(Display* display) {
-  if (!gLost) wakeTheWait();
-  gLost = true;
+  if (!gConnection.lost) wakeTheWait();
+  gConnection.lost = true;
   // Another connection of SDL's (one it opened for itself) still has Xlib's exit handler,
   // which would end the process with exit code 1 once this returns: end it here instead.
-  if (!gExitHandled || display != gWatched)
+  if (!gConnection.exitHandled || display != gConnection.watched)
     EndProgram(EndReason::WindowSystemLost, "the connection to the window system was lost");
   return 0;
 }
@@ -82,7 +88,9 @@ void watch(SDL_Window* window) {
 #ifdef FELDWERK_WATCH_X11
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (gWatching || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (gConnection.watching || !SDL_GetWindowWMInfo(window, &info) ||
+      info.subsystem != SDL_SYSWM_X11)
+    return;
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (xlib == nullptr) return;
   auto setHandler = reinterpret_cast<SetIOErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"));
@@ -92,18 +100,18 @@ void watch(SDL_Window* window) {
   if (setHandler == nullptr) return;
   if (setExitHandler != nullptr) {
     setExitHandler(info.info.x11.display, onIOErrorExit, nullptr);
-    gWatched = info.info.x11.display;
-    gExitHandled = true;
+    gConnection.watched = info.info.x11.display;
+    gConnection.exitHandled = true;
   }
   setHandler(onIOError);
-  gWatching = true;
+  gConnection.watching = true;
 #else
   (void)window;
 #endif
 }
 
 bool lost() {
-  return gLost;
+  return gConnection.lost;
 }
 
 int connectionOf(SDL_Window* window) {

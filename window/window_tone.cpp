@@ -16,7 +16,8 @@
 // machine has no sound device (ALSA: a dozen lines). Those lines say nothing the program's
 // user can act on, so standard error points at /dev/null while the device is opened.
 //
-// Relies on SDL2's audio subsystem and on POSIX file descriptors.
+// Relies on SDL2's audio subsystem and on the C runtime's file descriptors (POSIX's, and
+// MinGW's on Windows).
 #include "window/window_tone.h"
 
 #include <SDL.h>
@@ -39,17 +40,26 @@ constexpr auto kRestAfter = std::chrono::seconds(1);
 
 enum class DeviceState { Closed, Open, Failed };
 
-std::atomic<unsigned> gHertz{0};
-DeviceState gState = DeviceState::Closed;
-SDL_AudioDeviceID gDevice = 0;
-unsigned gRate = kPreferredRate;
-std::uint32_t gPhase = 0;                              // see fillSquareWave; audio thread only
-std::chrono::steady_clock::time_point gSilentSince{};  // the last change to silence
+// The speaker. hertz is shared with the audio thread; rate and phase belong to the audio
+// thread while the device runs (set under SDL's audio lock when it opens); the rest to the
+// program's thread.
+struct ToneState {
+  std::atomic<unsigned> hertz{0};
+  DeviceState state = DeviceState::Closed;
+  SDL_AudioDeviceID device = 0;
+  unsigned rate = kPreferredRate;
+  std::uint32_t phase = 0;                              // see fillSquareWave
+  std::chrono::steady_clock::time_point silentSince{};  // the last change to silence
+};
 
-void audioCallback(void*, Uint8* stream, int bytes) {
+ToneState gTone;
+
+void audioCallback(void* userdata, Uint8* stream, int bytes) {
+  ToneState& tone = *static_cast<ToneState*>(userdata);
   const std::span<std::int16_t> samples(reinterpret_cast<std::int16_t*>(stream),
                                         static_cast<std::size_t>(bytes) / sizeof(std::int16_t));
-  fillSquareWave(samples, gHertz.load(std::memory_order_relaxed), gRate, kAmplitude, gPhase);
+  fillSquareWave(samples, tone.hertz.load(std::memory_order_relaxed), tone.rate, kAmplitude,
+                 tone.phase);
 }
 
 // Points standard error at the null device (/dev/null, on Windows NUL) while it lives.
@@ -88,25 +98,27 @@ bool openDevice() {
   wanted.channels = 1;
   wanted.samples = kBufferSamples;
   wanted.callback = audioCallback;
+  wanted.userdata = &gTone;
   SDL_AudioSpec obtained{};
   // Only the rate may differ; SDL converts the rest for us.
-  gDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (gDevice == 0) {
+  gTone.device =
+      SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (gTone.device == 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
-  SDL_LockAudioDevice(gDevice);
-  gRate = obtained.freq > 0 ? static_cast<unsigned>(obtained.freq) : kPreferredRate;
-  gPhase = 0;
-  SDL_UnlockAudioDevice(gDevice);
-  SDL_PauseAudioDevice(gDevice, 0);
+  SDL_LockAudioDevice(gTone.device);
+  gTone.rate = obtained.freq > 0 ? static_cast<unsigned>(obtained.freq) : kPreferredRate;
+  gTone.phase = 0;
+  SDL_UnlockAudioDevice(gTone.device);
+  SDL_PauseAudioDevice(gTone.device, 0);
   return true;
 }
 
 void closeDevice() {
-  SDL_CloseAudioDevice(gDevice);
+  SDL_CloseAudioDevice(gTone.device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  gDevice = 0;
+  gTone.device = 0;
 }
 
 }  // namespace
@@ -127,30 +139,30 @@ void fillSquareWave(std::span<std::int16_t> samples, unsigned hertz, unsigned ra
 }
 
 void set(unsigned hertz) {
-  const unsigned before = gHertz.exchange(hertz, std::memory_order_relaxed);
+  const unsigned before = gTone.hertz.exchange(hertz, std::memory_order_relaxed);
   if (hertz == 0) {
-    if (before != 0) gSilentSince = std::chrono::steady_clock::now();
+    if (before != 0) gTone.silentSince = std::chrono::steady_clock::now();
     return;
   }
-  if (gState != DeviceState::Closed) return;
-  gState = openDevice() ? DeviceState::Open : DeviceState::Failed;
+  if (gTone.state != DeviceState::Closed) return;
+  gTone.state = openDevice() ? DeviceState::Open : DeviceState::Failed;
 }
 
 void rest() {
-  if (gState != DeviceState::Open || gHertz.load(std::memory_order_relaxed) != 0) return;
-  if (std::chrono::steady_clock::now() - gSilentSince < kRestAfter) return;
+  if (gTone.state != DeviceState::Open || gTone.hertz.load(std::memory_order_relaxed) != 0) return;
+  if (std::chrono::steady_clock::now() - gTone.silentSince < kRestAfter) return;
   closeDevice();
-  gState = DeviceState::Closed;
+  gTone.state = DeviceState::Closed;
 }
 
 void shutdown() {
-  gHertz.store(0, std::memory_order_relaxed);
-  if (gState == DeviceState::Open) closeDevice();
-  gState = DeviceState::Closed;
+  gTone.hertz.store(0, std::memory_order_relaxed);
+  if (gTone.state == DeviceState::Open) closeDevice();
+  gTone.state = DeviceState::Closed;
 }
 
 bool deviceOpen() {
-  return gState == DeviceState::Open;
+  return gTone.state == DeviceState::Open;
 }
 
 }  // namespace feldwerk::window_tone

@@ -13,12 +13,12 @@ int main() {
   InitGraph(driver, mode, "");  // driver and font files: see "Where data files are looked for"
   if (GraphResult() != graphOk) return 1;
 
-  SetColor(15);
-  ShowField(8, 14, 1, 15, "Your number:");
+  SetColor(White);
+  ShowField(8, 14, Blue, 15, "Your number:");
   EditCode code = ecChar;
   std::int16_t value = 0;
-  EditInteger(144, 14, 14, 1, 100, code, value);  // Enter, Esc or a cursor key ends it
-  if (code == ecEnter) ShowInteger(208, 14, 2, static_cast<std::int16_t>(2 * value));
+  EditInteger(144, 14, Yellow, 1, 100, code, value);  // Enter, Esc or a cursor key ends it
+  if (code == ecEnter) ShowInteger(208, 14, Green, static_cast<std::int16_t>(2 * value));
   while (!KeyWaiting()) {
   }
   CloseGraph();

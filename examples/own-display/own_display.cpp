@@ -358,25 +358,25 @@ void endByException(const ProgramEnd& end) {
 
 // The form: a name and an age, again and again, until Esc in the name field.
 void runForm() {
-  SetColor(15);
+  SetColor(White);
   SetTextStyle(fontBitmap, 0, 2);
   MoveTo(20, 20);
   OutText("A form in the host's window");
   SetTextStyle(fontBitmap, 0, 1);
   MoveTo(20, 60);
   OutText("Enter a name and an age; Esc leaves, Ctrl-Break ends at once.");
-  ShowField(20, 100, 1, 8, "Name:");
-  ShowField(20, 130, 1, 8, "Age:");
+  ShowField(20, 100, Blue, 8, "Name:");
+  ShowField(20, 130, Blue, 8, "Age:");
   Text name;
   std::int16_t age = 0;
   for (;;) {
     EditCode code = ecChar;
-    EditString(110, 100, 5, 16, TextChars, code, name);
+    EditString(110, 100, Magenta, 16, TextChars, code, name);
     if (code == ecEscape) return;
-    EditInteger(110, 130, 5, 0, 150, code, age);
+    EditInteger(110, 130, Magenta, 0, 150, code, age);
     if (code == ecEnter) {
       const std::string said = std::string(name.view()) + " is " + std::to_string(age);
-      ShowField(20, 170, 2, 40, Text(said));
+      ShowField(20, 170, Green, 40, Text(said));
       std::printf("own-display: %s\n", TextToUtf8(Text(said)).c_str());
       std::fflush(stdout);
     }

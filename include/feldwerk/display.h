@@ -23,8 +23,9 @@
 // registers the table (RegisterDisplay, before InitConsole) and chooses it with
 // FELDWERK_DISPLAY=<name> (or by being the first available), or passes it in its own
 // settings (DisplaySettings::display, display::configure, <feldwerk/settings.h>).
-// Everything else runs unchanged. The window display (feldwerk::window) is built from
-// nothing but what this header and key_queue.h offer.
+// Everything else runs unchanged. The window display (feldwerk::window) takes nothing of
+// the display layer but what this header and key_queue.h offer (its keyboard shares the
+// platform's tables of PC keys and of code page 437).
 //
 // The smallest display that shows the screen in a host's window:
 //
@@ -59,7 +60,7 @@ enum class DisplayStatus {
 };
 
 // One display: a table of functions, as small as the graphics library and the console
-// need. A host's own display is such a table (see "A program's own display" below).
+// need. A host's own display is such a table (see "A program's own display" above).
 // Apart from available and open, the display layer calls them only while the display is
 // open (between a successful open and close). None of them may throw; a display reports
 // the end of its window through DisplayStatus and the layer ends the program

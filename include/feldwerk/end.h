@@ -10,7 +10,7 @@
 //   WindowSystemLost  255        the connection to the window system broke (X server gone)
 //   KeysExhausted     3          a key was waited for and none can ever come (a key script
 //                                ran out on the headless display, or no screen is open)
-//   BadSetting        2          a platform setting (display.h) cannot be used
+//   BadSetting        2          a platform setting (settings.h) cannot be used
 //
 // The default handler (DefaultEndHandler) writes the snapshot if one is asked for and a
 // screen is open, ends the trace, writes "feldwerk: <message>" on standard error when the

@@ -1,6 +1,7 @@
 // feldwerk, all of it: the field module and everything it stands on.
 //
-//   fieldio.h   typed input and output fields (the field module's manual)
+//   fieldio.h   typed input and output fields (the field module's manual), and CharSet,
+//               the value type of the character sets a field takes
 //   graph.h     the graphics library: modes, drawing, fonts, driver and font files
 //   console.h   the keyboard, the speaker, timed waits
 //   display.h   where pixels and keys go and come from; a program's own display
@@ -9,7 +10,7 @@
 //   end.h       the end of the program, and a host's own end handler
 //   real6.h     Real6, the 6-byte real, and its arithmetic
 //   convert.h   whole numbers and reals to and from text
-//   text.h      Text and CharSet, the value types of texts and character sets
+//   text.h      Text, the value type of texts
 //   utf8.h      texts to and from UTF-8
 //
 // The window display (window.h) is a library of its own, feldwerk::window, as is the

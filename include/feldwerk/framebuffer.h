@@ -1,7 +1,8 @@
 // The screen's pixels: one palette index per pixel, rows top to bottom.
 //
 // The graphics library owns the framebuffer and draws into it; a display shows it (the
-// window) or writes it to a PNG (the snapshot). Nothing here draws.
+// window, the browser canvas, a host's own), and the snapshot writes it to a PNG. Nothing
+// here draws.
 #pragma once
 
 #include <array>

@@ -1,16 +1,15 @@
 // The graphics library: a software rasteriser over an 8-bit palette-index framebuffer,
 // with a built-in 8 x 8 bitmap font, stroked fonts and adapter driver files loaded at
-// run time, shown through a display (a window or a headless one, see display/).
+// run time, shown through a display (a window, a headless one, or a host's own; see
+// <feldwerk/display.h>).
 //
 // Coordinates are pixels, origin top left, x to the right, y downwards; everything is
 // clipped at the screen edges, and any 16-bit coordinate or radius may be passed: the
 // pixels that land on the screen are those of the unclipped figure. Corners and end points
-// are inclusive. Colours are indices of the 16-colour palette:
-//   0 black  1 blue  2 green  3 cyan  4 red  5 magenta  6 brown  7 light grey
-//   8 dark grey  9 light blue  10 light green  11 light cyan  12 light red
-//   13 light magenta  14 yellow  15 white
-// A drawing colour above the mode's highest colour (negative ones included) is drawn in
-// the highest, so a two-colour mode draws every colour above 0 in its one foreground colour.
+// are inclusive. Colours are indices of the 16-colour palette, 0 to 15, named below
+// (Colour: Black, Blue, ..., Yellow, White). A drawing colour above the mode's highest
+// colour (negative ones included) is drawn in the highest, so a two-colour mode draws every
+// colour above 0 in its one foreground colour.
 //
 // Modes (driver number, mode number: size, colours), from the driver files:
 //   CGA 1       0 to 3: 320 x 200, 4 colours (four palettes); 4: 640 x 200, 2 colours
@@ -40,8 +39,8 @@
 // for under the last InitGraph's path); the drawing operations draw nothing and record -1.
 // InitGraph starts every mode with its own defaults (below), whatever was set outside.
 //
-// Every operation writes its line to the call trace (display/trace.h) as it returns, its
-// arguments as passed, then "->" and the result and by-reference outputs:
+// Every operation writes its line to the call trace (FELDWERK_TRACE, <feldwerk/settings.h>)
+// as it returns, its arguments as passed, then "->" and the result and by-reference outputs:
 // "InitGraph 1 4 \"\" -> 1 4", "Bar 8 56 136 64", "GetTextSettings -> 0 0 1 0 2".
 // InitGraphLibrary and GraphFailureText are not traced.
 #pragma once
@@ -77,6 +76,27 @@ enum GraphDriverNumber : std::int16_t {
   driverVga = 9,
 };
 
+// The colours of the standard 16-colour palette, for SetColor and SetFillStyle, and as the
+// colours of fields (<feldwerk/fieldio.h>): SetColor(White), EditInteger(x, y, Yellow, ...).
+enum Colour : std::int16_t {
+  Black = 0,
+  Blue = 1,
+  Green = 2,
+  Cyan = 3,
+  Red = 4,
+  Magenta = 5,
+  Brown = 6,
+  LightGrey = 7,
+  DarkGrey = 8,
+  LightBlue = 9,
+  LightGreen = 10,
+  LightCyan = 11,
+  LightRed = 12,
+  LightMagenta = 13,
+  Yellow = 14,
+  White = 15,
+};
+
 enum LineStyle : std::int16_t { lineSolid = 0, lineDotted = 1 };
 enum FillPattern : std::int16_t { fillEmpty = 0, fillSolid = 1 };
 enum FontNumber : std::int16_t {
@@ -103,7 +123,7 @@ void InitGraphLibrary();
 
 // driver := the adapter's driver number, mode := its default mode; driver := -2 (and
 // GraphResult -2) when no adapter is found, mode then unchanged.
-// The adapter is what the display setting FELDWERK_ADAPTER says (display.h).
+// The adapter is what the platform setting FELDWERK_ADAPTER says (<feldwerk/settings.h>).
 void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // Loads the driver file of driver (CGA.DRV, EGAVGA.DRV, HERC.DRV) from path, opens the
 // display and switches to mode with the defaults above; driver 0 detects first and sets

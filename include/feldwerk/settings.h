@@ -82,7 +82,7 @@ void init();
 // Starts the layer with settings instead of the environment's: opens the trace and puts
 // the script's keys into an emptied queue. For programs and tests that choose their own
 // settings; may be called again while no screen is open. False (with why, naming the
-// setting) when the snapshot or trace path cannot be used (CheckOutputPath's rules above)
+// setting) when the snapshot or trace path cannot be used (by the rules above)
 // or the trace file cannot be opened.
 bool configure(const DisplaySettings& settings, std::string& why);
 const DisplaySettings& settings();

@@ -98,6 +98,9 @@ window_key_script() {
       udiaeresis) script+="ü" ;;
       ssharp) script+="ß" ;;
       ctrl+Pause) script+="{ctrl-break}" ;;
+      # A paste types the clipboard's text: the caller says what that types
+      # (WINDOW_PASTED_KEYS, a key script).
+      ctrl+v | shift+Insert) script+="${WINDOW_PASTED_KEYS:?the keys a paste types are not set}" ;;
       *) window_die "no key script for xdotool key $key" ;;
     esac
   done

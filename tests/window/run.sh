@@ -17,6 +17,14 @@
 #   - the window shows the headless snapshot (sampled down to the mode's size) where the
 #     program waits for the first typed key (unless the keys are typed during the
 #     animation), and again where it waits for the last one,
+#   - (resized cases) the window asks for a minimum size of three quarters of the picture;
+#     resized to 700 x 400 and to 300 x 200 (the virtual server has no window manager to
+#     hold the minimum) it shows the whole screen, shrunk, centred and letterboxed: the
+#     picture fills exactly the 4:3 place expected, and sampled down to 64 x 48 it matches
+#     the headless snapshot sampled alike (a screen cut by 10 pixels at its edges differs by
+#     7 %, the shrunk one by 1 to 2 %); back at its size the window shows the snapshot again,
+#   - (paste cases) Ctrl+V and Shift+Insert type the clipboard's text, set with xclip, as
+#     its characters typed would (the key script of the headless run types them),
 #   - after the last key (or after closing the window) the exit code, the trace (less its
 #     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
 #     the exit code is the one the case expects.
@@ -55,7 +63,8 @@ declare -A expected_window=([vga]=1280x960 [ega]=1280x960 [cga]=1280x960 [herc]=
 
 # One case: name, adapter, keys of a key script (FELDWERK_KEYS, in xdotool key names; they
 # come before the typed ones), when the keys are typed (at-field: once the program waits
-# for the first typed key; during-animation: as soon as the window shows), the typed keys
+# for the first typed key; at-field-resized: the same, after the resizing checks above;
+# during-animation: as soon as the window shows), the typed keys
 # (xdotool key names), how it ends ("key K": the last key K; "close": the window is
 # closed), and the exit code expected.
 CASES=(
@@ -63,6 +72,8 @@ CASES=(
   "leaving-keys|vga||at-field|5 Escape 6 Left 7 Right 8 Up 9 Down a adiaeresis Escape|key space|0"
   "umlauts-in-text|vga||at-field|Return Return Return Return Return adiaeresis odiaeresis udiaeresis ssharp A Z Return|key x|0"
   "ctrl-break|vga||at-field|1 2|key ctrl+Pause|255"
+  "resized|vga||at-field-resized|4 2 Return|key ctrl+Pause|255"
+  "paste|vga||at-field|ctrl+v Return Escape Escape Escape Escape shift+Insert Return|key x|0"
   "close-in-field|vga||at-field|4 2|close|255"
   "typed-during-animation|vga||during-animation|1 2 Return|close|255"
   "script-then-typed|vga|1 2 Return 3|at-field|4 Return 5 Return|key ctrl+Pause|255"
@@ -70,6 +81,67 @@ CASES=(
   "cga|cga||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
   "herc|herc||at-field|7 Return Escape Escape Escape Escape Escape|key x|0"
 )
+
+# The clipboard of the paste case and the keys pasting it types: "4711 Grüße€" and a line
+# end; the € has no code page 437 code and the line end is a control character, so both are
+# dropped as typed ones are. The INTEGER row takes the digits, the text row everything but
+# the blank.
+clipboard=$'4711 Grüße€\n'
+export WINDOW_PASTED_KEYS='4711 Grüße'
+command -v xclip >/dev/null || window_die "xclip is missing (scripts/bootstrap installs it)"
+command -v xprop >/dev/null || window_die "xprop is missing (scripts/bootstrap installs x11-utils)"
+# xclip serves the clipboard from the background until the server ends or another program
+# takes the clipboard.
+printf '%s' "$clipboard" | xclip -selection clipboard >/dev/null 2>&1 ||
+  window_die "xclip cannot set the clipboard"
+
+# Where the shrunk picture lies in each window size of the resized cases (a 640 x 480
+# picture): the side that limits it filled, the other centred.
+RESIZED=("700x400=533x400+83+0" "300x200=267x200+16+0")
+
+# The resizing checks of a case whose window shows its first field (headless: that field's
+# snapshot; back: the window's size to return to). Adds to the caller's problems.
+check_resized() {
+  local headless=$1 back=$2 entry size placed shot trim tries difference
+  local hints
+  hints=$(xprop -id "$WINDOW_ID" WM_NORMAL_HINTS)
+  [[ $hints == *"program specified minimum size: 480 by 360"* ]] ||
+    problems+=("the window asks for no minimum size of 480 x 360: $(echo "$hints" | tr -s '\n\t' '  ')")
+  # The screen must reach its edges for the place of the picture to show in the window.
+  trim=$(convert "$headless" -format '%@' info:)
+  [ "$trim" = 640x480+0+0 ] || problems+=("the headless screen does not reach its edges ($trim)")
+  convert "$headless" -filter box -resize '64x48!' "$dir/headless-coarse.png"
+  for entry in "${RESIZED[@]}"; do
+    size=${entry%%=*}
+    placed=${entry#*=}
+    shot="$dir/window-$size.png"
+    xdotool windowsize "$WINDOW_ID" "${size%x*}" "${size#*x}"
+    trim=none
+    for ((tries = 0; tries < 40; tries++)); do
+      if xwd -id "$WINDOW_ID" -silent 2>/dev/null | convert xwd:- "png24:$shot" 2>/dev/null &&
+        [ "$(identify -format '%wx%h' "$shot")" = "$size" ]; then
+        trim=$(convert "$shot" -format '%@' info:)
+        [ "$trim" != "$placed" ] || break
+      fi
+      sleep 0.25
+    done
+    if [ "$trim" != "$placed" ]; then
+      problems+=("resized to $size the picture lies at $trim, not at $placed")
+      continue
+    fi
+    convert "$shot" -crop "$placed" +repage -filter box -resize '64x48!' "$dir/window-$size-coarse.png"
+    # compare exits non-zero when the pictures differ at all: the figure decides.
+    difference=$({ compare -metric RMSE "$dir/headless-coarse.png" \
+      "$dir/window-$size-coarse.png" null: 2>&1 || true; } | sed -n 's/.*(\(.*\))/\1/p')
+    awk -v d="${difference:-1}" 'BEGIN { exit !(d < 0.04) }' ||
+      problems+=("resized to $size the picture differs from the whole screen by ${difference:-?} (RMSE)")
+  done
+  xdotool windowsize "$WINDOW_ID" "${back%x*}" "${back#*x}"
+  for ((tries = 0; tries < 20; tries++)); do
+    [ "$(window_size)" = "$back" ] && break
+    sleep 0.25
+  done
+}
 
 # The verdict on one case: its name, its adapter, its folder (removed when it passed) and
 # the problems found, none for a pass.
@@ -123,11 +195,13 @@ run_case() {
     [ "$title" = feldwerk ] || problems+=("window title is \"$title\"")
 
     local difference
-    if [ "$when" = at-field ]; then
+    if [ "$when" = at-field ] || [ "$when" = at-field-resized ]; then
       difference=$(window_wait_picture "$dir/headless-first.png" 20 "$dir/window-first.png")
       [ "$difference" = 0 ] ||
         problems+=("at the first field the window differs from the headless snapshot: $difference pixels")
     fi
+    [ "$when" != at-field-resized ] || check_resized "$dir/headless-first.png" "$size"
+
     window_finish_case 10
   fi
 

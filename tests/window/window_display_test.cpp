@@ -1,10 +1,11 @@
-// The window display in a real window: which window systems count, the keys a window
-// system's key events become, keys typed during a wait, a wait for keys that ends with the
-// key, Ctrl-Break during a read, the tone's wave, the sound device released in silence, and
-// a silent tone without a sound device.
+// The window display in a real window: which window systems count, where the picture goes
+// in a window of any size and how it is shrunk, the keys a window system's key events
+// become, the clipboard pasted, keys typed during a wait, a wait for keys that ends with
+// the key, Ctrl-Break during a read, the tone's wave, the sound device released in silence,
+// and a silent tone without a sound device.
 //
-// The availability and wave tests run anywhere. The others need an X server of their own, into
-// which they type with xdotool; tests/window/run.sh starts one (a virtual one) and sets
+// The availability, picture and wave tests run anywhere. The others need an X server of their own,
+// into which they type with xdotool; tests/window/run.sh starts one (a virtual one) and sets
 // FELDWERK_WINDOW_TESTS=1. Without it they are skipped, so that a test run never types into
 // the desktop of the person who runs it.
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 
 #include "platform/display/display_layer.h"
 #include "tests/support/test_env.h"
+#include "window/window_picture.h"
 #include "window/window_tone.h"
 
 // libdbus, which SDL uses on the side, keeps global state that only its own shutdown call
@@ -172,6 +174,122 @@ TEST(WindowAvailability, CountsOnlyAReachableVisibleWindowSystem) {
 }
 
 // -------------------------------------------------------------------------------------
+// The picture: runs anywhere.
+
+TEST(WindowPicture, TheWholeAreaIsPlacedCentredInItsProportionsAndNeverCut) {
+  using window_picture::Placement;
+  struct Case {
+    window_picture::Size area, window;
+    Placement placed;
+  };
+  const Case cases[] = {
+      // Whole factors where the area fits, the rest black around it.
+      {{640, 480}, {640, 480}, {0, 0, 640, 480, false}},
+      {{640, 480}, {1280, 960}, {0, 0, 1280, 960, false}},
+      {{640, 480}, {1279, 959}, {319, 239, 640, 480, false}},
+      {{640, 480}, {2000, 1000}, {360, 20, 1280, 960, false}},
+      {{720, 540}, {1600, 1200}, {80, 60, 1440, 1080, false}},
+      // Smaller windows: shrunk to the largest picture of 4:3 that fits, the limiting side
+      // filled.
+      {{640, 480}, {700, 400}, {83, 0, 533, 400, true}},
+      {{640, 480}, {300, 200}, {16, 0, 267, 200, true}},
+      {{640, 480}, {639, 480}, {0, 0, 639, 479, true}},
+      {{640, 480}, {100, 800}, {0, 362, 100, 75, true}},
+      {{720, 540}, {700, 400}, {83, 0, 533, 400, true}},
+      {{640, 480}, {1, 1}, {0, 0, 1, 1, true}},
+      {{640, 480}, {0, 0}, {0, 0, 1, 1, true}},
+  };
+  for (const Case& c : cases) {
+    const Placement p = window_picture::place(c.area, c.window);
+    const std::string what = std::to_string(c.area.width) + "x" + std::to_string(c.area.height) +
+                             " in " + std::to_string(c.window.width) + "x" +
+                             std::to_string(c.window.height);
+    EXPECT_EQ(p.x, c.placed.x) << what;
+    EXPECT_EQ(p.y, c.placed.y) << what;
+    EXPECT_EQ(p.width, c.placed.width) << what;
+    EXPECT_EQ(p.height, c.placed.height) << what;
+    EXPECT_EQ(p.shrunk, c.placed.shrunk) << what;
+  }
+}
+
+// A screen of width x height whose pixel (x, y) has colour index colourAt(x, y).
+template <typename ColourAt>
+Framebuffer screenOf(int width, int height, ColourAt colourAt) {
+  Framebuffer fb;
+  fb.width = width;
+  fb.height = height;
+  fb.pixels.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) fb.row(y)[x] = static_cast<std::uint8_t>(colourAt(x, y));
+  return fb;
+}
+
+std::uint32_t red(std::uint32_t argb) {
+  return argb >> 16 & 0xFF;
+}
+
+TEST(WindowPicture, ShrunkByTwoEachPixelIsTheRoundedMeanOfItsTwoByTwoBlock) {
+  const Framebuffer fb = screenOf(8, 6, [](int x, int y) { return (x * 7 + y * 3) % 16; });
+  std::vector<std::uint32_t> argb;
+  window_picture::shrink(fb, {4, 3}, argb);
+  ASSERT_EQ(argb.size(), 12u);
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 4; ++i) {
+      unsigned sum[3] = {};
+      for (int y = 2 * j; y < 2 * j + 2; ++y) {
+        for (int x = 2 * i; x < 2 * i + 2; ++x) {
+          const Rgb c = fb.rgb(x, y);
+          sum[0] += c.r;
+          sum[1] += c.g;
+          sum[2] += c.b;
+        }
+      }
+      const std::uint32_t expected =
+          0xFF000000u | (sum[0] + 2) / 4 << 16 | (sum[1] + 2) / 4 << 8 | (sum[2] + 2) / 4;
+      EXPECT_EQ(argb[static_cast<std::size_t>(j) * 4 + i], expected) << i << ", " << j;
+    }
+  }
+}
+
+TEST(WindowPicture, ShrinkingKeepsThinLinesAndTheScreensLight) {
+  // A one-pixel white line across and one down on black, and the CGA case of rows that
+  // grow while columns shrink: no line drops out, and the picture holds as much light as the
+  // screen (each pixel the mean of what lies under it, so the sums agree to the rounding).
+  struct Case {
+    int width, height;
+    window_picture::Size to;
+  };
+  for (const Case c :
+       {Case{640, 480, {267, 200}}, Case{640, 480, {533, 400}}, Case{640, 200, {267, 200}},
+        Case{640, 200, {320, 240}}, Case{720, 348, {533, 400}}}) {
+    const int lineX = c.width / 3 + 1, lineY = c.height / 2 + 1;
+    const Framebuffer fb = screenOf(
+        c.width, c.height, [&](int x, int y) { return x == lineX || y == lineY ? 15 : 0; });
+    std::vector<std::uint32_t> argb;
+    window_picture::shrink(fb, c.to, argb);
+    const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " to " +
+                             std::to_string(c.to.width) + "x" + std::to_string(c.to.height);
+    ASSERT_EQ(argb.size(), static_cast<std::size_t>(c.to.width) * c.to.height) << what;
+    double light = 0;
+    int litInRow = 0, litInColumn = 0;
+    for (int j = 0; j < c.to.height; ++j) {
+      for (int i = 0; i < c.to.width; ++i) {
+        const std::uint32_t r = red(argb[static_cast<std::size_t>(j) * c.to.width + i]);
+        light += r;
+        if (j == 0 && r > 0) ++litInRow;     // the line down crosses the top row
+        if (i == 0 && r > 0) ++litInColumn;  // the line across crosses the left column
+      }
+    }
+    EXPECT_GE(litInRow, 1) << what << ": the line down dropped out";
+    EXPECT_GE(litInColumn, 1) << what << ": the line across dropped out";
+    const double screenLight = 255.0 * (c.width + c.height - 1);
+    const double scale = static_cast<double>(c.to.width) * c.to.height / (c.width * c.height);
+    // Only the pixels the lines touch are rounded (at most two rows and two columns).
+    EXPECT_NEAR(light, screenLight * scale, 0.5 * 2 * (c.to.width + c.to.height)) << what;
+  }
+}
+
+// -------------------------------------------------------------------------------------
 // The tone's wave: runs anywhere.
 
 // Periods begun (rising edges, the first sample counting as one) in samples.
@@ -290,6 +408,27 @@ TEST_F(WindowDisplay, KeysArriveAsThePcKeyboardDeliversThem) {
     EXPECT_EQ(typeAndTake(std::string("key --delay 20 ") + c.keys, c.entries.size()), c.entries)
         << c.keys;
   }
+}
+
+TEST_F(WindowDisplay, CtrlVAndShiftInsertTypeTheClipboardsTextInOrderAsTypedTextIs) {
+  // The clipboard served by xclip, as a desktop's program serves it: "4711 Jörg€" and a tab
+  // and a line end. The € has no code and the control characters are keys, not text: all
+  // three are dropped, so a pasted line presses no Enter.
+  ASSERT_EQ(std::system("printf '4711 J\\303\\266rg\\342\\202\\254\\t\\r\\n' | "
+                        "xclip -selection clipboard >/dev/null 2>&1"),
+            0)
+      << "xclip is missing (scripts/bootstrap installs it)";
+  const std::vector<std::int16_t> pasted = {'4', '7', '1', '1', ' ', 'J', 148, 'r', 'g'};
+  EXPECT_EQ(typeAndTake("key --delay 20 ctrl+v", pasted.size()), pasted);
+  std::vector<std::int16_t> between = {'a'};
+  between.insert(between.end(), pasted.begin(), pasted.end());
+  between.push_back('b');
+  EXPECT_EQ(typeAndTake("key --delay 20 a shift+Insert b", between.size()), between);
+  // Insert alone is the Insert key.
+  EXPECT_EQ(typeAndTake("key --delay 20 Insert", 2), (std::vector<std::int16_t>{0, 82}));
+  // An empty clipboard types nothing.
+  ASSERT_EQ(std::system("printf '' | xclip -selection clipboard >/dev/null 2>&1"), 0);
+  EXPECT_EQ(typeAndTake("key --delay 20 ctrl+v x", 1), (std::vector<std::int16_t>{'x'}));
 }
 
 TEST_F(WindowDisplay, KeyRepeatDeliversTheKeyAgain) {
