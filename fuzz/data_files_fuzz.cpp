@@ -41,7 +41,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
 #include "platform/graph/data_files.h"
-#include "platform/output/trace.h"
+#include "platform/system/quoted.h"
 
 using namespace feldwerk;
 
@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const graph::DataFile file = graph::ReadDataFile(path, name, kMaxBytes);
   if (winner < folders.size()) {
-    const std::string place = trace::quoted(joined(folders[winner], name));
+    const std::string place = Quoted(joined(folders[winner], name));
     FUZZ_CHECK(file.where == place, "read at %s, expected %s", fuzz::printable(file.where).c_str(),
                fuzz::printable(place).c_str());
     FUZZ_CHECK((file.status == graph::DataFileStatus::found) == regular,
@@ -282,8 +282,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else {
     std::string all;
-    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + trace::quoted(f);
-    const std::string why = trace::quoted(name) + " not found in " + all;
+    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + Quoted(f);
+    const std::string why = Quoted(name) + " not found in " + all;
     FUZZ_CHECK(file.status == graph::DataFileStatus::missing && file.why == why,
                "not found: status %d, \"%s\", expected \"%s\"", static_cast<int>(file.status),
                fuzz::printable(file.why).c_str(), fuzz::printable(why).c_str());

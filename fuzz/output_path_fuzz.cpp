@@ -32,7 +32,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
-#include "platform/output/output_path.h"
+#include "platform/system/output_path.h"
 
 using namespace feldwerk;
 

@@ -28,7 +28,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/temp_folder.h"
 #include "platform/keyboard/key_script.h"
-#include "platform/output/trace.h"
+#include "platform/system/quoted.h"
 #include "tests/support/stand_in_display.h"
 
 using namespace feldwerk;
@@ -176,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "the key script's error \"%s\" at %zu, but: %s", keyError.reason.c_str(),
                    static_cast<std::size_t>(keyError.position), fuzz::printable(why).c_str());
       } else {
-        FUZZ_CHECK(contains(why, trace::quoted(values[i])), "%s: the value is not named: %s",
-                   kNames[i], fuzz::printable(why).c_str());
+        FUZZ_CHECK(contains(why, Quoted(values[i])), "%s: the value is not named: %s", kNames[i],
+                   fuzz::printable(why).c_str());
       }
       if (i == kAdapter)
         FUZZ_CHECK(contains(why, "vga ega cga herc none"), "no choices: %s",

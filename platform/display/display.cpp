@@ -12,10 +12,12 @@
 #include <thread>
 
 #include "platform/display/display_layer.h"
-#include "platform/display/environment.h"
-#include "platform/output/atomic_write.h"
-#include "platform/output/output_path.h"
+#include "platform/output/snapshot.h"
 #include "platform/output/trace.h"
+#include "platform/system/atomic_write.h"
+#include "platform/system/environment.h"
+#include "platform/system/output_path.h"
+#include "platform/system/quoted.h"
 
 namespace feldwerk {
 namespace {
@@ -62,11 +64,11 @@ bool keysMayCome(DisplayStatus status) {
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
   if (!settings.snapshotPath.empty() && !CheckAtomicWritePath(settings.snapshotPath, reason)) {
-    why = "FELDWERK_SNAPSHOT: cannot write " + trace::quoted(settings.snapshotPath) + ": " + reason;
+    why = "FELDWERK_SNAPSHOT: cannot write " + Quoted(settings.snapshotPath) + ": " + reason;
     return false;
   }
   if (!settings.tracePath.empty() && !CheckOutputPath(settings.tracePath, reason)) {
-    why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + reason;
+    why = "FELDWERK_TRACE: cannot open " + Quoted(settings.tracePath) + ": " + reason;
     return false;
   }
   return true;
@@ -128,7 +130,7 @@ bool configure(const DisplaySettings& settings, std::string& why) {
   if (!checkOutputPaths(settings, why)) return false;
   trace::close();
   if (!settings.tracePath.empty() && !trace::openFile(settings.tracePath, why)) {
-    why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + why;
+    why = "FELDWERK_TRACE: cannot open " + Quoted(settings.tracePath) + ": " + why;
     return false;
   }
   s.settings = settings;
@@ -229,7 +231,7 @@ void writeSnapshotIfAsked() {
   std::string why;
   if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
     std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n",
-                 trace::quoted(s.settings.snapshotPath).c_str(), why.c_str());
+                 Quoted(s.settings.snapshotPath).c_str(), why.c_str());
 }
 
 }  // namespace display

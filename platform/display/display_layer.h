@@ -5,13 +5,11 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
 
-namespace feldwerk {
-namespace display {
+namespace feldwerk::display {
 
 // The screen, from InitGraph to CloseGraph.
 bool open(Framebuffer& fb, std::string& why);
@@ -50,19 +48,4 @@ std::uint64_t clockMs();
 // first step; display::close does it too).
 void writeSnapshotIfAsked();
 
-}  // namespace display
-
-// Encodes fb as an 8-bit palette PNG at its own size into png, every pixel in the colour
-// the screen shows for it (Framebuffer::rgb); the PNG's palette holds the mode's colours
-// (two for a two-colour mode). False with a reason for a screen without pixels or when
-// libpng fails. Not in the web build, which has no PNG library.
-bool EncodeSnapshotPng(const Framebuffer& fb, std::vector<std::uint8_t>& png, std::string& why);
-
-// EncodeSnapshotPng, then WriteFileAtomically (platform/output/atomic_write.h): only a
-// regular file is written, a link at path is followed only where the system would follow
-// it (the file it leads to replaced, the link kept), a device, FIFO, socket or folder
-// there is refused, and a failed write leaves neither a half file nor a damaged earlier
-// snapshot. Returns false with a reason on failure.
-bool WriteSnapshotPng(const Framebuffer& fb, const std::string& path, std::string& why);
-
-}  // namespace feldwerk
+}  // namespace feldwerk::display

@@ -1,8 +1,9 @@
 // The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK, _TRACE
 // and _DATA through a lookup function and checks every value.
 //
-// Relies on the key script parser and on the registered displays; their available() is
-// asked only when no display is named (the window may have to try the window system).
+// Relies on the key script parser, on the registered displays (their available() is asked
+// only when no display is named: the window may have to try the window system) and on the
+// system's form of a path (native_text.h) to ask whether the data folder is one.
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -13,8 +14,8 @@
 #include <feldwerk/settings.h>
 
 #include "platform/keyboard/key_script.h"
-#include "platform/output/trace.h"
-#include "platform/output/windows_files.h"
+#include "platform/system/native_text.h"
+#include "platform/system/quoted.h"
 
 namespace feldwerk {
 namespace {
@@ -32,25 +33,17 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
       return true;
     }
   }
-  why = std::string(setting) + "=" + trace::quoted(text) + " is not one of:";
+  why = std::string(setting) + "=" + Quoted(text) + " is not one of:";
   for (const auto& choice : choices) why.append(" ").append(choice.first);
   return false;
 }
 
-}  // namespace
-
-namespace {
-
-// The path of a UTF-8 text (on Windows a std::string would be read in the ANSI code page);
-// on Windows an empty one, which names no folder, for bytes that are not UTF-8.
+// The path of a UTF-8 text (native_text.h); an empty one, which names no folder, for bytes
+// the system cannot take as a path.
 std::filesystem::path pathOf(const std::string& utf8) {
-#ifdef _WIN32
-  std::wstring wide;
-  if (!windows_files::Widen(utf8, wide)) return {};
-  return std::filesystem::path(wide);
-#else
-  return utf8;
-#endif
+  NativeText native;
+  if (!ToNative(utf8, native)) return {};
+  return std::filesystem::path(native);
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   if (display.empty()) {
     read.display = &DefaultDisplay();
   } else if (read.display = FindDisplay(display); read.display == nullptr) {
-    why = "FELDWERK_DISPLAY=" + trace::quoted(display) + " is not one of:";
+    why = "FELDWERK_DISPLAY=" + Quoted(display) + " is not one of:";
     for (const DisplayDriver* driver : RegisteredDisplays()) why.append(" ").append(driver->name);
     return false;
   }
@@ -99,7 +92,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
       !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {
-    why = "FELDWERK_DATA=" + trace::quoted(read.dataPath) + " is not a folder";
+    why = "FELDWERK_DATA=" + Quoted(read.dataPath) + " is not a folder";
     return false;
   }
   settings = std::move(read);

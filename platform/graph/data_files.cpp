@@ -1,13 +1,12 @@
 // The search for driver and font files and their reading (data_files.h).
 //
-// Relies on the platform settings for FELDWERK_DATA, on /proc/self/exe (on Windows
-// GetModuleFileNameW) for the running program's folder (where there is none, that folder
-// is left out) and on POSIX open, fstat and read (on Windows those of its C runtime). The
+// Relies on the platform settings for FELDWERK_DATA, on the system (platform/system/) for
+// the running program's folder (where there is none, that folder is left out), for opening
+// a file (OpenToRead) and for paths as UTF-8, and on fstat and read on the open file. The
 // built-in table is one span initialised as a constant, so registering it before main does
 // not depend on the order in which static objects are made.
 #include "platform/graph/data_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,18 +15,15 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <system_error>
 
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
 
-#include "platform/output/trace.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include "platform/output/windows_files.h"
-#endif
+#include "platform/system/file_kind.h"
+#include "platform/system/native_text.h"
+#include "platform/system/program_folder.h"
+#include "platform/system/quoted.h"
+#include "platform/system/read_file.h"
 
 #ifndef FELDWERK_INSTALLED_DATA_DIR
 #define FELDWERK_INSTALLED_DATA_DIR ""
@@ -39,27 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constinit std::span<const BuiltInDataFile> builtInFiles{};
-
-#ifdef _WIN32
-// Windows never waits in opening a file and has neither FIFOs nor devices under such
-// names; the file is read as bytes and not handed on to child processes.
-constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
-#else
-// A FIFO or a device opens at once, and a terminal does not become the controlling one.
-constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-#endif
-
-// What a file that is not a regular one is.
-const char* kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-#ifdef S_ISSOCK
-  if (S_ISSOCK(mode)) return "a socket";
-#endif
-  return "a special file";
-}
 
 // Reads fd to its end into bytes, at most limit bytes; false with errno set on a read
 // error. The buffer starts one byte over the size fstat gave (expected), so that a file's
@@ -88,7 +63,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   struct stat info {};
   auto refuse = [&](DataFileStatus status, const std::string& why) {
     data.status = status;
-    data.why = trace::quoted(file) + why;
+    data.why = Quoted(file) + why;
     data.read = {};
   };
   // errno taken before anything else can change it.
@@ -97,9 +72,8 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   };
   const std::string tooLarge = " is larger than " + std::to_string(maxBytes) + " bytes";
   if (fstat(fd, &info) != 0) return unreadable(errno);
-  if (!S_ISREG(info.st_mode))
-    return refuse(DataFileStatus::unusable,
-                  std::string(" is ") + kindOf(info.st_mode) + ", not a regular file");
+  if (const std::string_view kind = FileKind(info.st_mode); !kind.empty())
+    return refuse(DataFileStatus::unusable, IsNotRegular(kind));
   if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
     return refuse(DataFileStatus::tooLarge, tooLarge);
   try {
@@ -109,50 +83,32 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   } catch (const std::bad_alloc&) {
     data.read = {};
     data.status = DataFileStatus::noMemory;
-    data.why = "no memory for " + trace::quoted(file);
+    data.why = "no memory for " + Quoted(file);
     return;
   }
   if (data.read.size() > maxBytes) return refuse(DataFileStatus::tooLarge, tooLarge);
   data.status = DataFileStatus::found;
 }
 
+// Why an entry cannot be opened (errno from OpenToRead), to follow its quoted path.
+std::string openFailure(int error) {
+  if (error == EILSEQ) return " is not a valid UTF-8 path";
+  if (error == EISDIR) return IsNotRegular(FileKind(S_IFDIR));
+  if (error == ELOOP) return " is a loop of symbolic links";
+  return std::string(" cannot be opened: ") + std::strerror(error);
+}
+
 // Opens file without waiting for anything behind it. False with data unchanged when there
 // is no such file (or a folder on its way is missing); true when the entry decides, with
 // data filled in.
 bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) {
-  int fd;
-#ifdef _WIN32
-  // The path is UTF-8; the C runtime's narrow calls would read it in the ANSI code page.
-  std::wstring wide;
-  if (!windows_files::Widen(file, wide)) {
-    data.where = trace::quoted(file);
-    data.status = DataFileStatus::unusable;
-    data.why = data.where + " is not a valid UTF-8 path";
-    return true;
-  }
-  fd = ::_wopen(wide.c_str(), kOpenFlags);
-#else
-  do {
-    fd = ::open(file.c_str(), kOpenFlags);
-  } while (fd < 0 && errno == EINTR);
-#endif
+  const int fd = OpenToRead(file);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
-  data.where = trace::quoted(file);
-#ifdef _WIN32
-  // Windows opens no folder as a file (EACCES): it is named for what it is, as on POSIX.
-  struct _stat64 info {};
-  if (fd < 0 && error == EACCES && ::_wstat64(wide.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    data.status = DataFileStatus::unusable;
-    data.why = data.where + " is " + kindOf(info.st_mode) + ", not a regular file";
-    return true;
-  }
-#endif
+  data.where = Quoted(file);
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
-    data.why =
-        data.where + (error == ELOOP ? " is a loop of symbolic links"
-                                     : std::string(" cannot be opened: ") + std::strerror(error));
+    data.why = data.where + openFailure(error);
     return true;
   }
   readOpen(fd, file, maxBytes, data);
@@ -160,36 +116,9 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   return true;
 }
 
-// The folder the running program lies in; empty when it cannot be known.
-fs::path programFolder() {
-#ifdef _WIN32
-  std::wstring file(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
-    if (n == 0) return {};
-    if (n < file.size()) {
-      file.resize(n);
-      break;
-    }
-    if (file.size() >= 32768) return {};  // longer than any path Windows takes
-    file.resize(file.size() * 2);
-  }
-  return fs::path(file).parent_path();
-#else
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error || !program.has_parent_path()) return {};
-  return program.parent_path();
-#endif
-}
-
-// A path as UTF-8 (on Windows fs::path::string gives the ANSI code page).
+// A path as UTF-8 (on Windows fs::path::string would give the ANSI code page).
 std::string utf8(const fs::path& path) {
-#ifdef _WIN32
-  return windows_files::Narrow(path.wstring());
-#else
-  return path.string();
-#endif
+  return FromNative(path.native());
 }
 
 }  // namespace
@@ -218,10 +147,8 @@ std::vector<std::string> DataFolders(const std::string& path) {
   add(display::settings().dataPath);
   // A Windows program keeps its files beside it (the zip's layout), so there its own folder
   // comes before share/feldwerk beside the program's folder, where an installation puts them.
-  if (const fs::path folder = programFolder(); !folder.empty()) {
-#ifdef _WIN32
-    add(utf8(folder));
-#endif
+  if (const fs::path folder = ProgramFolder(); !folder.empty()) {
+    if (FilesBesideProgram()) add(utf8(folder));
     add(utf8(folder.parent_path() / "share" / "feldwerk"));
   }
   add(FELDWERK_INSTALLED_DATA_DIR);
@@ -234,13 +161,13 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
   for (const std::string& folder : DataFolders(path)) {
     if (openAndRead(JoinPath(folder, name), maxBytes, data)) return data;
     if (!folders.empty()) folders += ", ";
-    folders += trace::quoted(folder);
+    folders += Quoted(folder);
   }
   const bool withBuiltIn = path.empty() && !builtInFiles.empty();
   if (withBuiltIn) {
     for (const BuiltInDataFile& f : builtInFiles) {
       if (name != f.name) continue;
-      data.where = trace::quoted(name) + " (built in)";
+      data.where = Quoted(name) + " (built in)";
       if (f.size > maxBytes) {
         data.status = DataFileStatus::tooLarge;
         data.why = data.where + " is larger than " + std::to_string(maxBytes) + " bytes";
@@ -252,7 +179,7 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
     }
   }
   data.status = DataFileStatus::missing;
-  data.where = trace::quoted(name);
+  data.where = Quoted(name);
   data.why = data.where + " not found in " + folders + (withBuiltIn ? ", nor built in" : "");
   return data;
 }
@@ -261,7 +188,7 @@ DataFile ReadDataFileAt(const std::string& file, std::size_t maxBytes) {
   DataFile data;
   if (!openAndRead(file, maxBytes, data)) {
     data.status = DataFileStatus::missing;
-    data.where = trace::quoted(file);
+    data.where = Quoted(file);
     data.why = data.where + " not found";
   }
   return data;

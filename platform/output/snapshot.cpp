@@ -5,6 +5,8 @@
 //
 // Relies on libpng's classic interface, whose errors arrive by longjmp: everything that
 // runs under setjmp is plain C data, prepared beforehand, so no destructor is skipped.
+#include "platform/output/snapshot.h"
+
 #include <png.h>
 
 #include <algorithm>
@@ -14,10 +16,7 @@
 #include <new>
 #include <vector>
 
-#include <feldwerk/display.h>
-
-#include "platform/display/display_layer.h"
-#include "platform/output/atomic_write.h"
+#include "platform/system/atomic_write.h"
 
 namespace feldwerk {
 namespace {

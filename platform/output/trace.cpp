@@ -1,9 +1,10 @@
 // The trace writer: formats the lines of trace.h and writes them to the trace file.
 //
-// Relies on the POSIX file calls (on Windows the C runtime's, on a file windows_files.h
-// opens), each line written with write() as it ends, so the file holds every line at once. The
-// state besides the file is its name (for the message of a failed write), how much of it is
-// written, and the count of KeyWaiting calls that reported false and are not yet written.
+// Relies on OutputFileRemoved and OpenOutputFile (platform/system/output_path.h) for the
+// file, and on write() and ftruncate() on its descriptor, each line written as it ends, so
+// the file holds every line at once. The state (trace.h's detail::State) besides the file
+// is its name (for the message of a failed write), how much of it is written, and the
+// count of KeyWaiting calls that reported false and are not yet written.
 //
 // A write that fails (a full disk, the file size limit: SizeLimitAsError) ends the trace
 // there: what the line got into the file is cut off again (ftruncate), so the trace ends
@@ -12,8 +13,6 @@
 // would mislead. The program goes on; its exit code stays its own.
 #include "platform/output/trace.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,47 +20,21 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/output/output_path.h"
-#include "platform/output/size_limit.h"
-#include "platform/output/windows_files.h"
+#include "platform/system/output_path.h"
+#include "platform/system/quoted.h"
+#include "platform/system/size_limit.h"
 
 namespace feldwerk::trace {
 namespace {
 
-int gFile = -1;
-std::string gPath;
-long long gWritten = 0;  // bytes in the file: where the next line starts
-bool gFailed = false;    // a write failed and was reported
-long long gPendingKeyWaitingFalse = 0;
-bool gAtExitRegistered = false;
+using detail::state;
 
 void reportFailure(const std::string& what) {
-  if (gFailed) return;
-  gFailed = true;
-  gOn = false;
-  std::fprintf(stderr, "feldwerk: trace %s: %s\n", quoted(gPath).c_str(), what.c_str());
+  if (state.failed) return;
+  state.failed = true;
+  state.on = false;
+  std::fprintf(stderr, "feldwerk: trace %s: %s\n", Quoted(state.path).c_str(), what.c_str());
 }
-
-#ifndef _WIN32
-// Opens name in the open folder for the trace: created or emptied, never through a link
-// planted at the name since the check (O_NOFOLLOW). O_NONBLOCK: a FIFO without a reader
-// fails here (ENXIO) instead of stopping the program until one comes; it is cleared again
-// for the writes. -1 with errno.
-int openTraceAt(int folder, const std::string& name) {
-  const int fd =
-      openat(folder, name.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
-}
-#endif
 
 // Writes text whole, or cuts the file back to where it began and returns false with errno
 // (EIO for a write that wrote nothing). A device that cannot be cut (/dev/full) has no
@@ -74,43 +47,31 @@ bool writeWhole(int fd, std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
-      if (done > 0 && ftruncate(fd, static_cast<off_t>(gWritten)) == 0)
-        lseek(fd, static_cast<off_t>(gWritten), SEEK_SET);
+      if (done > 0 && ftruncate(fd, static_cast<off_t>(state.written)) == 0)
+        lseek(fd, static_cast<off_t>(state.written), SEEK_SET);
       errno = error;
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
-  gWritten += static_cast<long long>(text.size());
+  state.written += static_cast<long long>(text.size());
   return true;
 }
 
 // line ends in its newline.
 void writeRaw(std::string_view line) {
-  if (gFailed) return;
-  if (!writeWhole(gFile, line))
+  if (state.failed) return;
+  if (!writeWhole(state.file, line))
     reportFailure(std::string("a line could not be written, the trace ends before it: ") +
                   std::strerror(errno));
 }
 
-// The file was removed (or renamed away and replaced) while the trace was written: its
-// lines went to a file nobody can open any more. (On Windows it cannot be removed while the
-// trace holds it open.)
-bool removedWhileWritten() {
-#ifdef _WIN32
-  return false;
-#else
-  struct stat st {};
-  return fstat(gFile, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
-#endif
-}
-
 void flushPendingKeyWaiting() {
-  if (gPendingKeyWaitingFalse == 0) return;
+  if (state.pendingKeyWaitingFalse == 0) return;
   std::string text = "KeyWaiting -> false";
-  if (gPendingKeyWaitingFalse > 1) text += " x" + std::to_string(gPendingKeyWaitingFalse);
+  if (state.pendingKeyWaitingFalse > 1) text += " x" + std::to_string(state.pendingKeyWaitingFalse);
   text += '\n';
-  gPendingKeyWaitingFalse = 0;
+  state.pendingKeyWaitingFalse = 0;
   writeRaw(text);
 }
 
@@ -119,63 +80,33 @@ void writeLine(std::string_view text) {
   writeRaw(text);
 }
 
-void appendQuoted(std::string& to, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  to += '"';
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      to += '\\';
-      to += c;
-    } else if (byte < 32 || byte > 126) {
-      to += "\\x";
-      to += kHex[byte >> 4];
-      to += kHex[byte & 15];
-    } else {
-      to += c;
-    }
-  }
-  to += '"';
-}
-
 }  // namespace
 
 bool openFile(const std::string& path, std::string& why) {
   close();
-#ifdef _WIN32
-  // The name is checked and the file opened by windows_files.h's rules.
-  const int fd = windows_files::OpenForTrace(path, why);
+  const int fd = OpenOutputFile(path, why);
   if (fd < 0) return false;
-#else
-  OutputPlace place;
-  if (!ResolveOutputPath(path, place, why)) return false;
-  const int fd = openTraceAt(place.folder, place.name);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-#endif
-  gFile = fd;
-  gPath = path;
-  gWritten = 0;
-  gFailed = false;
-  gOn = true;
-  if (!gAtExitRegistered) {
-    gAtExitRegistered = true;
+  state.file = fd;
+  state.path = path;
+  state.written = 0;
+  state.failed = false;
+  state.on = true;
+  if (!state.atExitRegistered) {
+    state.atExitRegistered = true;
     std::atexit(close);
   }
   return true;
 }
 
 void close() {
-  if (gFile < 0) return;
+  if (state.file < 0) return;
   flushPendingKeyWaiting();
-  if (!gFailed && removedWhileWritten())
+  if (!state.failed && OutputFileRemoved(state.file))
     reportFailure("the file was removed while the trace was written; its lines are lost");
-  if (::close(gFile) != 0)
+  if (::close(state.file) != 0)
     reportFailure(std::string("the last lines could not be written: ") + std::strerror(errno));
-  gFile = -1;
-  gOn = false;
+  state.file = -1;
+  state.on = false;
 }
 
 void Line::start(std::string_view name) {
@@ -206,22 +137,16 @@ void Line::word(std::string_view w) {
 
 void Line::quotedText(std::string_view text) {
   text_ += ' ';
-  appendQuoted(text_, text);
+  AppendQuoted(text_, text);
 }
 
 void keyWaiting(bool result) {
-  if (!gOn) return;
+  if (!state.on) return;
   if (result) {
     writeLine("KeyWaiting -> true\n");
   } else {
-    ++gPendingKeyWaitingFalse;
+    ++state.pendingKeyWaitingFalse;
   }
-}
-
-std::string quoted(std::string_view text) {
-  std::string result;
-  appendQuoted(result, text);
-  return result;
 }
 
 }  // namespace feldwerk::trace

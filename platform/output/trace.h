@@ -4,11 +4,11 @@
 //   NAME ARG ARG ... -> OUT OUT ...
 //
 // ARGs are the arguments in order; OUTs (only where there are any) the result, then the
-// by-reference outputs. Whole numbers in decimal, booleans true/false, texts in double
-// quotes with \" \\ and \xNN (two lower-case hex digits) for every byte outside 32..126.
-// Consecutive KeyWaiting calls that report false are one line: "KeyWaiting -> false xN"
-// (a single one is plain "KeyWaiting -> false"); it is written before the next line and
-// when the trace ends.
+// by-reference outputs. Whole numbers in decimal, booleans true/false, texts as every
+// message quotes them (platform/system/quoted.h): in double quotes with \" \\ and \xNN (two
+// lower-case hex digits) for every byte outside 32..126. Consecutive KeyWaiting calls that
+// report false are one line: "KeyWaiting -> false xN" (a single one is plain "KeyWaiting ->
+// false"); it is written before the next line and when the trace ends.
 //
 // Every line is in the file as soon as it ends, so a program that crashes leaves every line
 // but a pending KeyWaiting count. close() runs at exit (registered by openFile) and from
@@ -30,63 +30,81 @@
 namespace feldwerk::trace {
 
 // Starts a trace into path (replacing a trace already open); false, with the reason in why,
-// when the file cannot be written. A link at path is followed only where output_path.h
-// allows, and the file is opened in the folder found, never through a link planted at its
-// name meanwhile. Never waits: a FIFO without a reader fails at once. Whether path may be
-// written at all (no device, FIFO, ...) is for the caller to check first (CheckOutputPath,
-// as display::configure does).
+// when the file cannot be written. The file is opened by OpenOutputFile
+// (platform/system/output_path.h): a link at path is followed only where output_path.h
+// allows, never one planted at its name meanwhile, and a FIFO without a reader fails at
+// once. Whether path may be written at all (no device, FIFO, ...) is for the caller to
+// check first (CheckOutputPath, as display::configure does).
 bool openFile(const std::string& path, std::string& why);
 void close();  // writes a pending KeyWaiting line, closes the file; harmless when off
-inline bool gOn = false;
+
+namespace detail {
+
+// The trace's state, all of it: on is read inline by on() and Line, the rest only by
+// trace.cpp.
+struct State {
+  bool on = false;                       // a trace is being written
+  int file = -1;                         // its descriptor (OpenOutputFile)
+  std::string path;                      // its path, for the message of a failed write
+  long long written = 0;                 // bytes in the file: where the next line starts
+  bool failed = false;                   // a write failed and was reported
+  long long pendingKeyWaitingFalse = 0;  // KeyWaiting calls that said false, not yet written
+  bool atExitRegistered = false;         // close() is registered to run at exit
+};
+
+inline State state;
+
+}  // namespace detail
+
 inline bool on() {
-  return gOn;
+  return detail::state.on;
 }
 
 // Builds one line and writes it when it goes out of scope. When the trace is off every
-// member is one inline test of gOn, so an unguarded Line costs next to nothing.
+// member is one inline test of on(), so an unguarded Line costs next to nothing.
 class Line {
  public:
   explicit Line(std::string_view name) {
-    if (gOn) start(name);
+    if (on()) start(name);
   }
   ~Line() {
-    if (gOn) finish();
+    if (on()) finish();
   }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
 
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& arg(T v) {
-    if (gOn) number(static_cast<long long>(v));
+    if (on()) number(static_cast<long long>(v));
     return *this;
   }
   Line& arg(bool v) {
-    if (gOn) word(v ? "true" : "false");
+    if (on()) word(v ? "true" : "false");
     return *this;
   }
   Line& arg(std::string_view text) {
-    if (gOn) quotedText(text);
+    if (on()) quotedText(text);
     return *this;
   }
   Line& arg(const char* text) { return arg(std::string_view(text)); }
   // The first out() writes " ->".
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Line& out(T v) {
-    if (gOn) {
+    if (on()) {
       arrow();
       number(static_cast<long long>(v));
     }
     return *this;
   }
   Line& out(bool v) {
-    if (gOn) {
+    if (on()) {
       arrow();
       word(v ? "true" : "false");
     }
     return *this;
   }
   Line& out(std::string_view text) {
-    if (gOn) {
+    if (on()) {
       arrow();
       quotedText(text);
     }
@@ -96,7 +114,7 @@ class Line {
   // An unquoted word as the outcome, for a call that ends the program instead of returning
   // a value ("ReadKeyChar -> ctrl-break").
   Line& outWord(std::string_view w) {
-    if (gOn) {
+    if (on()) {
       arrow();
       word(w);
     }
@@ -116,8 +134,5 @@ class Line {
 
 // KeyWaiting's line, with the merging of consecutive false results.
 void keyWaiting(bool result);
-
-// text in double quotes, escaped as in a trace line.
-std::string quoted(std::string_view text);
 
 }  // namespace feldwerk::trace

@@ -208,8 +208,7 @@ const ExitCase kBadOutputPaths[] = {
     {"FELDWERK_SNAPSHOT", "/nonexistent-dir/s.png",
      "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/nonexistent-dir/s.png\": the folder "
      "\"/nonexistent-dir\" does not exist"},
-    {"FELDWERK_SNAPSHOT", "/",
-     "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a directory"},
+    {"FELDWERK_SNAPSHOT", "/", "feldwerk: FELDWERK_SNAPSHOT: cannot write \"/\": it is a folder"},
 #ifdef _WIN32
     {"FELDWERK_TRACE", "NUL",
      "feldwerk: FELDWERK_TRACE: cannot open \"NUL\": it is a device, not a regular file"},
@@ -242,7 +241,7 @@ TEST(DisplayConfigure, RefusesSnapshotAndTracePathsWhereNoRegularFileCanBeWritte
       {folder + "nul.png", "", "it is a device, not a regular file"},
       {"", "CON", "FELDWERK_TRACE: cannot open \"CON\": it is a device"},
       {"", folder + "com1.txt", "it is a device, not a regular file"},
-      {folder, "", "it is a directory, not a regular file"},
+      {folder, "", "it is a folder, not a regular file"},
   };
 #else
   const std::string fifo =

@@ -16,7 +16,7 @@
 #include <feldwerk/settings.h>
 
 #include "platform/graph/data_files.h"
-#include "platform/output/trace.h"
+#include "platform/system/quoted.h"
 #include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
@@ -92,7 +92,7 @@ TEST_F(BuiltInCopy, AFileInTheCurrentDirectoryComesFirst) {
 TEST_F(BuiltInCopy, IsNotUsedForAPathGiven) {
   EXPECT_EQ(start(driverVga, 2, dir_), graphDriverNotFound);
   EXPECT_EQ(std::string(GraphFailureText()),
-            "driver file \"EGAVGA.DRV\" not found in " + trace::quoted(dir_));
+            "driver file \"EGAVGA.DRV\" not found in " + Quoted(dir_));
 }
 
 TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
@@ -105,7 +105,7 @@ TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
   EXPECT_EQ(code, graphDriverNotFound);
   std::string folders;
   for (const std::string& folder : graph::DataFolders(""))
-    folders += (folders.empty() ? "" : ", ") + trace::quoted(folder);
+    folders += (folders.empty() ? "" : ", ") + Quoted(folder);
   EXPECT_EQ(text, "driver file \"EGAVGA.DRV\" not found in " + folders + ", nor built in");
 }
 

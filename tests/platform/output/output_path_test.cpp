@@ -22,10 +22,10 @@
 
 #include <feldwerk/display.h>
 
-#include "platform/display/display_layer.h"
-#include "platform/output/atomic_write.h"
-#include "platform/output/output_path.h"
+#include "platform/output/snapshot.h"
 #include "platform/output/trace.h"
+#include "platform/system/atomic_write.h"
+#include "platform/system/output_path.h"
 #ifndef _WIN32
 #include "tests/support/second_user.h"
 #endif
@@ -77,8 +77,8 @@ TEST(OutputPathWindows, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
       {"COM10", ""},
       {"console.png", ""},
       {"nullable", ""},
-      {d + "\\folder", "it is a directory, not a regular file"},
-      {d + "\\", "it is a directory, not a regular file"},
+      {d + "\\folder", "it is a folder, not a regular file"},
+      {d + "\\", "it is a folder, not a regular file"},
       {d + "\\read-only", "the file is read-only"},
       {d + "\\missing\\x.png", "does not exist"},
       {d + "\\file\\x.png", "is not a folder"},
@@ -147,20 +147,20 @@ TEST_F(OutputPathTest, AcceptsOnlyWhereARegularFileIsOrMayBeCreated) {
       {d + "/to-new", ""},
       {"relative-name-in-the-current-folder.png", ""},
       {d + "/missing/s.png", "the folder \"" + d + "/missing\" does not exist"},
-      {d, "it is a directory, not a regular file"},
-      {d + "/", "it is a directory, not a regular file"},
+      {d, "it is a folder, not a regular file"},
+      {d + "/", "it is a folder, not a regular file"},
       {"/dev/null", "it is a character device, not a regular file"},
-      {d + "/fifo", "it is a FIFO, not a regular file"},
+      {d + "/fifo", "it is a FIFO (named pipe), not a regular file"},
       {d + "/socket", "it is a socket, not a regular file"},
       {d + "/to-device",
        "it is a character device, not a regular file (the link leads to \"/dev/null\")"},
-      {d + "/to-fifo", "it is a FIFO, not a regular file (the link leads to"},
+      {d + "/to-fifo", "it is a FIFO (named pipe), not a regular file (the link leads to"},
       {d + "/to-missing-folder", "the folder \"" + d + "/missing\" does not exist"},
       {d + "/file/s.png", "\"" + d + "/file\" is not a folder"},
       {d + "/loop-a", "more than 40 symbolic links"},
       {d + "/to-here/to-here/new.png", ""},
       {d + "/to-here/to-file", ""},
-      {d + "/to-here/fifo", "it is a FIFO, not a regular file"},
+      {d + "/to-here/fifo", "it is a FIFO (named pipe), not a regular file"},
       {d + "/to-file/s.png", "\"" + d + "/to-file\" is not a folder"},
       {d + "/loop-a/s.png", "more than 40 symbolic links"},
   };

@@ -25,7 +25,7 @@
 
 #include <feldwerk/display.h>
 
-#include "platform/display/display_layer.h"
+#include "platform/output/snapshot.h"
 
 namespace feldwerk {
 namespace {
@@ -228,7 +228,7 @@ TEST_F(SnapshotTest, RefusesEveryPathThatIsNoRegularFileAndLeavesItAsItWas) {
        [](const fs::path& p) { return fs::is_character_file(p); }},
       {"fifo", "it is a FIFO", [](const fs::path& p) { return fs::is_fifo(p); }},
       {"socket", "it is a socket", [](const fs::path& p) { return fs::is_socket(p); }},
-      {"folder", "it is a directory", [](const fs::path& p) { return fs::is_directory(p); }},
+      {"folder", "it is a folder", [](const fs::path& p) { return fs::is_directory(p); }},
       {"link-to-fifo", "it is a FIFO", [](const fs::path& p) { return fs::is_fifo(p); }},
   };
   for (const Case& c : cases) {
@@ -265,8 +265,8 @@ TEST_F(SnapshotTest, RefusesWindowsDevicesFoldersAndReadOnlyFiles) {
       {(dir_ / "com1 .txt").string(), "it is a device, not a regular file"},
       {(dir_ / "LPT9").string(), "it is a device, not a regular file"},
       {"\\\\.\\COM1", "it is a device, not a regular file"},
-      {(dir_ / "folder").string(), "it is a directory, not a regular file"},
-      {(dir_ / "folder").string() + "\\", "it is a directory, not a regular file"},
+      {(dir_ / "folder").string(), "it is a folder, not a regular file"},
+      {(dir_ / "folder").string() + "\\", "it is a folder, not a regular file"},
       {readOnly.string(), "the file is read-only"},
       {(dir_ / "missing" / "s.png").string(), "the folder"},
       {(dir_ / "kept.png" / "s.png").string(), "is not a folder"},

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/output/trace.h"
+#include "platform/system/quoted.h"
 
 namespace feldwerk {
 namespace {
@@ -81,7 +82,7 @@ TEST(TraceQuoting, EscapesQuotesBackslashesAndBytesOutside32To126) {
       {std::string_view("a\0b", 3), "\"a\\x00b\""},
       {"\t\r\n", "\"\\x09\\x0d\\x0a\""},
   };
-  for (auto [text, expected] : cases) EXPECT_EQ(trace::quoted(text), expected);
+  for (auto [text, expected] : cases) EXPECT_EQ(Quoted(text), expected);
 }
 
 TEST_F(TraceTest, MergesConsecutiveFalseKeyWaitingIntoOneLine) {

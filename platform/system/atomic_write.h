@@ -5,7 +5,8 @@
 // The place is found as output_path.h says (a link at the path followed only where the
 // system would, the file a regular one or none) when the check runs and again when the
 // file is written; everything after that happens relative to the open folder, so a link
-// planted meanwhile is never followed.
+// planted meanwhile is never followed. On POSIX atomic_write_posix.cpp, on Windows
+// output_files_windows.cpp.
 #pragma once
 
 #include <cstdint>

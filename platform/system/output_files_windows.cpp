@@ -1,12 +1,30 @@
-// The output files on Windows (windows_files.h): the reserved device names, the checks on
-// GetFileAttributesW, the atomic replacement on CreateFileW, FlushFileBuffers and
-// MoveFileExW, and the trace's file on CreateFileW handed to the C runtime through
-// _open_osfhandle. Built only for Windows, in place of output_path.cpp and
-// atomic_write.cpp.
-#include "platform/output/windows_files.h"
-
+// The output files on Windows: what output_path_posix.cpp and atomic_write_posix.cpp do
+// with POSIX calls elsewhere, on the Windows API's wide-character calls. Implements
+// output_path.h and atomic_write.h on Windows: the checks on GetFileAttributesW, the atomic
+// replacement on CreateFileW, FlushFileBuffers and MoveFileExW, and the trace's file on
+// CreateFileW handed to the C runtime through _open_osfhandle. Paths and messages are
+// UTF-8, as everywhere in feldwerk; each call converts a path to UTF-16 (ToNative,
+// refusing bytes that are not UTF-8) and the system's messages back (SystemMessage).
+//
+// What counts as "not a regular file" on Windows: a folder, and a device. The devices are
+// reached through reserved names in every folder and with any extension (NUL, CON, PRN,
+// AUX, COM1..COM9, LPT1..LPT9, CONIN$, CONOUT$: "NUL.png", "out\con .txt" and "COM1:"
+// are all devices), and through paths in the device namespace (\\.\...); such a name is
+// refused from its spelling alone, before anything is opened, since opening a serial port
+// may wait. A file marked read-only is refused too: Windows neither replaces nor empties
+// it.
+//
+// Limits: a symbolic link or junction at the path is not followed the way output_path.h
+// describes for POSIX (making one needs rights a program rarely has on Windows); the
+// snapshot replaces what is at the name, a link there included, never the file it leads
+// to. Whether a folder may be written is known only when the file is created: the check
+// at start finds a missing folder, a file where the folder should be, a device, a folder
+// or a read-only file at the name, and the write reports an access the system denies.
+// Paths are held to MAX_PATH (260 UTF-16 units with the end), as for a program that has
+// not declared itself aware of longer ones.
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -15,12 +33,14 @@
 #include <span>
 #include <string_view>
 
-#include "platform/output/atomic_write.h"
-#include "platform/output/output_path.h"
-#include "platform/output/trace.h"
+#include "platform/system/atomic_write.h"
+#include "platform/system/file_kind.h"
+#include "platform/system/native_text.h"
+#include "platform/system/output_path.h"
+#include "platform/system/quoted.h"
+#include "platform/system/system_message.h"
 
 namespace feldwerk {
-namespace windows_files {
 namespace {
 
 // The temporary beside a file: "<path>.<pid>.part", or with "-<attempt>" before ".part"
@@ -42,6 +62,10 @@ std::string temporaryPath(const std::string& path, int attempt) {
 // The longest path the calls take, in UTF-16 units without the end.
 constexpr std::size_t kMaxPathUnits = MAX_PATH - 1;
 
+// What the checks say of a folder and of a device at the name.
+const std::string kFolder = "it" + IsNotRegular(FileKind(_S_IFDIR));
+const std::string kDevice = "it" + IsNotRegular(kDeviceKind);
+
 bool isSeparator(char c) {
   return c == '/' || c == '\\';
 }
@@ -60,126 +84,9 @@ std::string upper(std::string text) {
   return text;
 }
 
-// The attributes of what is at path; INVALID_FILE_ATTRIBUTES with GetLastError when nothing
-// is there or it cannot be asked.
-DWORD attributesOf(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str());
-}
-
-bool isMissing(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// Checks path's spelling and what is at it; the wide path on success.
-bool checkTarget(const std::string& path, std::wstring& wide, std::string& why) {
-  if (!Widen(path, wide)) {
-    why = "the path is not valid UTF-8";
-    return false;
-  }
-  if (wide.size() > kMaxPathUnits) {
-    why = "the path is longer than the system takes (" + std::to_string(kMaxPathUnits) +
-          " characters)";
-    return false;
-  }
-  if (path.empty() || isSeparator(path.back())) {
-    why = "it is a directory, not a regular file";
-    return false;
-  }
-  if (IsDeviceName(path)) {
-    why = "it is a device, not a regular file";
-    return false;
-  }
-  const DWORD attributes = attributesOf(wide);
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      why = "it is a directory, not a regular file";
-      return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-      why = "it is a device, not a regular file";
-      return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-      why = "the file is read-only";
-      return false;
-    }
-    return true;
-  }
-  const DWORD error = GetLastError();
-  if (!isMissing(error)) {
-    why = SystemMessage(error);
-    return false;
-  }
-  const std::string folder = feldwerk::FolderOf(path);
-  std::wstring wideFolder;
-  Widen(folder, wideFolder);
-  const DWORD folderAttributes = attributesOf(wideFolder);
-  if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD folderError = GetLastError();
-    why = isMissing(folderError)
-              ? "the folder " + trace::quoted(folder) + " does not exist"
-              : "the folder " + trace::quoted(folder) + ": " + SystemMessage(folderError);
-    return false;
-  }
-  if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    why = trace::quoted(folder) + " is not a folder";
-    return false;
-  }
-  return true;
-}
-
-// Writes all of bytes to file; false with GetLastError's code.
-bool writeAll(HANDLE file, std::span<const std::uint8_t> bytes, DWORD& error) {
-  while (!bytes.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
-      error = GetLastError();
-      if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-      return false;
-    }
-    bytes = bytes.subspan(written);
-  }
-  return true;
-}
-
-}  // namespace
-
-bool Widen(const std::string& utf8, std::wstring& wide) {
-  wide.clear();
-  if (utf8.empty()) return true;
-  const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-  if (n <= 0) return false;
-  wide.resize(static_cast<std::size_t>(n));
-  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), n) == n;
-}
-
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return "";
-  const int size = static_cast<int>(wide.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return "";
-  std::string utf8(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n, nullptr, nullptr);
-  return utf8;
-}
-
-std::string SystemMessage(unsigned long error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n > 0 && buffer != nullptr ? std::wstring(buffer, n) : std::wstring();
-  LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                           text.back() == L'.'))
-    text.pop_back();
-  if (text.empty()) return "system error " + std::to_string(error);
-  return Narrow(text);
-}
-
-bool IsDeviceName(const std::string& path) {
+// Whether the last part of path names a device (the reserved names above, or a path in
+// the device namespace).
+bool isDeviceName(const std::string& path) {
   // \\.\COM1, \\.\PhysicalDrive0: the device namespace itself.
   if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '.' &&
       isSeparator(path[3]))
@@ -202,7 +109,92 @@ bool IsDeviceName(const std::string& path) {
          number == "\xC2\xB2" || number == "\xC2\xB3";
 }
 
-int OpenForTrace(const std::string& path, std::string& why) {
+// The attributes of what is at path; INVALID_FILE_ATTRIBUTES with GetLastError when nothing
+// is there or it cannot be asked.
+DWORD attributesOf(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str());
+}
+
+bool isMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Checks path's spelling and what is at it; the wide path on success.
+bool checkTarget(const std::string& path, std::wstring& wide, std::string& why) {
+  if (!ToNative(path, wide)) {
+    why = "the path is not valid UTF-8";
+    return false;
+  }
+  if (wide.size() > kMaxPathUnits) {
+    why = "the path is longer than the system takes (" + std::to_string(kMaxPathUnits) +
+          " characters)";
+    return false;
+  }
+  if (path.empty() || isSeparator(path.back())) {
+    why = kFolder;
+    return false;
+  }
+  if (isDeviceName(path)) {
+    why = kDevice;
+    return false;
+  }
+  const DWORD attributes = attributesOf(wide);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      why = kFolder;
+      return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+      why = kDevice;
+      return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      why = "the file is read-only";
+      return false;
+    }
+    return true;
+  }
+  const DWORD error = GetLastError();
+  if (!isMissing(error)) {
+    why = SystemMessage(error);
+    return false;
+  }
+  const std::string folder = FolderOf(path);
+  std::wstring wideFolder;
+  ToNative(folder, wideFolder);
+  const DWORD folderAttributes = attributesOf(wideFolder);
+  if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD folderError = GetLastError();
+    why = isMissing(folderError)
+              ? "the folder " + Quoted(folder) + " does not exist"
+              : "the folder " + Quoted(folder) + ": " + SystemMessage(folderError);
+    return false;
+  }
+  if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    why = Quoted(folder) + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+// Writes all of bytes to file; false with GetLastError's code.
+bool writeAll(HANDLE file, std::span<const std::uint8_t> bytes, DWORD& error) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) {
+      error = GetLastError();
+      if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    bytes = bytes.subspan(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+int OpenOutputFile(const std::string& path, std::string& why) {
   std::wstring wide;
   if (!checkTarget(path, wide, why)) return -1;
   HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
@@ -214,7 +206,7 @@ int OpenForTrace(const std::string& path, std::string& why) {
   // A name may have become a device since it was checked; only a file on a disk is kept.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
-    why = "it is a device, not a regular file";
+    why = kDevice;
     return -1;
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
@@ -225,11 +217,14 @@ int OpenForTrace(const std::string& path, std::string& why) {
   return fd;
 }
 
-}  // namespace windows_files
+bool OutputFileRemoved(int) {
+  return false;
+}
 
-using windows_files::checkTarget;
-using windows_files::SystemMessage;
-using windows_files::Widen;
+bool ResolveOutputPath(const std::string& path, std::string& target, std::string&) {
+  target = path;
+  return true;
+}
 
 std::string FolderOf(const std::string& path) {
   std::size_t end = std::string::npos;
@@ -253,11 +248,11 @@ bool CheckOutputPath(const std::string& path, std::string& why) {
 bool CheckAtomicWritePath(const std::string& path, std::string& why) {
   if (!CheckOutputPath(path, why)) return false;
   std::wstring longest;
-  Widen(windows_files::temporaryPath(path, windows_files::kLastAttempt), longest);
-  if (longest.size() > windows_files::kMaxPathUnits) {
-    why = "its temporary file " + trace::quoted(windows_files::temporaryPath(path, 0)) +
+  ToNative(temporaryPath(path, kLastAttempt), longest);
+  if (longest.size() > kMaxPathUnits) {
+    why = "its temporary file " + Quoted(temporaryPath(path, 0)) +
           " cannot be made: its path would be longer than the system takes (" +
-          std::to_string(windows_files::kMaxPathUnits) + " characters)";
+          std::to_string(kMaxPathUnits) + " characters)";
     return false;
   }
   return true;
@@ -271,10 +266,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   std::wstring wideTemporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   DWORD error = ERROR_SUCCESS;
-  for (int attempt = 0; attempt <= windows_files::kLastAttempt && file == INVALID_HANDLE_VALUE;
-       ++attempt) {
-    temporary = windows_files::temporaryPath(path, attempt);
-    Widen(temporary, wideTemporary);
+  for (int attempt = 0; attempt <= kLastAttempt && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = temporaryPath(path, attempt);
+    ToNative(temporary, wideTemporary);
     // CREATE_NEW: never an existing file, nor through a link planted at the name.
     file = CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -283,13 +277,13 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
   }
-  const std::string shown = trace::quoted(temporary);
+  const std::string shown = Quoted(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     why = "cannot create " + shown + ": " + SystemMessage(error);
     return false;
   }
   std::string failure;
-  if (!windows_files::writeAll(file, bytes, error)) {
+  if (!writeAll(file, bytes, error)) {
     failure = "cannot write " + shown + ": " + SystemMessage(error);
   } else if (!FlushFileBuffers(file)) {
     failure = "cannot write " + shown + " to the disk: " + SystemMessage(GetLastError());
@@ -298,11 +292,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   // What is at the name may have changed while the file was written.
   std::string changed;
   if (failure.empty() && !checkTarget(path, target, changed))
-    failure = trace::quoted(path) + " is no longer a regular file: " + changed;
+    failure = Quoted(path) + " is no longer a regular file: " + changed;
   if (failure.empty() && !MoveFileExW(wideTemporary.c_str(), target.c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    failure = "cannot rename " + shown + " to " + trace::quoted(path) + ": " +
-              SystemMessage(GetLastError());
+    failure =
+        "cannot rename " + shown + " to " + Quoted(path) + ": " + SystemMessage(GetLastError());
   if (!failure.empty()) {
     DeleteFileW(wideTemporary.c_str());
     why = failure;

@@ -1,13 +1,14 @@
-// The checks of output_path.h. The POSIX calls sit in the small functions at the top
-// (opening a folder, what is at a name, reading a link, the folder's limits and rights);
-// the rest is the walk along the folders and links and the wording of the reasons.
+// output_path.h and output_place_posix.h on POSIX. The POSIX calls sit in the small
+// functions at the top (opening a folder, what is at a name, reading a link, the folder's
+// limits and rights, opening the trace's file); the rest is the walk along the folders and
+// links and the wording of the reasons.
 //
 // Every look at a name is relative to its open folder (fstatat, readlinkat, faccessat,
 // openat with O_NOFOLLOW), so the folder checked is the folder the writer gets, and a link
 // swapped in on the way is refused instead of followed. faccessat asks with the real
 // user's rights, which is what a program run by its user has; a read-only file system
 // shows as a folder that is not writable.
-#include "platform/output/output_path.h"
+#include "platform/system/output_path.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -20,7 +21,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/output/trace.h"
+#include "platform/system/file_kind.h"
+#include "platform/system/output_place_posix.h"
+#include "platform/system/quoted.h"
 
 namespace feldwerk {
 namespace {
@@ -68,6 +71,25 @@ bool linkMayBeFollowed(int folder, const struct stat& link, unsigned& owner) {
   return !shared || link.st_uid == st.st_uid || link.st_uid == geteuid();
 }
 
+// Opens name in the open folder for the trace: created or emptied, never through a link
+// planted at the name since the check (O_NOFOLLOW). O_NONBLOCK: a FIFO without a reader
+// fails here (ENXIO) instead of stopping the program until one comes; it is cleared again
+// for the writes. -1 with errno.
+int openTraceAt(int folder, const std::string& name) {
+  const int fd =
+      openat(folder, name.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
 long folderLimit(int folder, int which, long fallback) {
   const long limit = fpathconf(folder, which);
   return limit > 0 ? limit : fallback;
@@ -94,16 +116,16 @@ void splitPath(const std::string& path, std::string& folder, std::string& name) 
 // The reason a folder cannot be opened, as the user reads it.
 std::string folderFailure(int base, const std::string& relative, const std::string& shown,
                           int error) {
-  if (error == ENOENT) return "the folder " + trace::quoted(shown) + " does not exist";
+  if (error == ENOENT) return "the folder " + Quoted(shown) + " does not exist";
   struct stat st {};
   if (error == ENOTDIR && fstatat(base, relative.c_str(), &st, 0) == 0 && !S_ISDIR(st.st_mode))
-    return trace::quoted(shown) + " is not a folder";
-  return "the folder " + trace::quoted(shown) + ": " + std::strerror(error);
+    return Quoted(shown) + " is not a folder";
+  return "the folder " + Quoted(shown) + ": " + std::strerror(error);
 }
 
 std::string refusedLink(const std::string& link, const std::string& folder, unsigned owner) {
-  return "the link " + trace::quoted(link) + " belongs to another user (uid " +
-         std::to_string(owner) + ") in " + trace::quoted(folder) +
+  return "the link " + Quoted(link) + " belongs to another user (uid " + std::to_string(owner) +
+         ") in " + Quoted(folder) +
          ", a sticky folder that everyone may write to, where only the user's own links and the "
          "folder owner's are followed";
 }
@@ -149,7 +171,7 @@ int openFolderWalking(int base, const std::string& folder, const std::string& sh
         why.clear();
         errno = ELOOP;
       } else if (!readLinkAt(current, name, text)) {
-        why = "the link " + trace::quoted(link) + " cannot be read: " + std::strerror(errno);
+        why = "the link " + Quoted(link) + " cannot be read: " + std::strerror(errno);
       } else {
         push(text);
         if (text.front() == '/') {
@@ -205,18 +227,8 @@ std::string FolderOf(const std::string& path) {
   return folder.empty() ? "." : folder;
 }
 
-std::string NotRegularKind(unsigned mode) {
-  if (S_ISREG(mode)) return "";
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
-}
-
 std::string ViaLink(const OutputPlace& place) {
-  return place.viaLink ? " (the link leads to " + trace::quoted(place.target) + ")" : "";
+  return place.viaLink ? " (the link leads to " + Quoted(place.target) + ")" : "";
 }
 
 bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string& why) {
@@ -230,9 +242,9 @@ bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string&
   found.folderPath = relativeFolder;
   const auto fail = [&](std::string reason) {
     if (base != AT_FDCWD) ::close(base);
-    why = reason.empty() ? "more than " + std::to_string(kMaxLinks) + " symbolic links from " +
-                               trace::quoted(path)
-                         : std::move(reason);
+    why = reason.empty()
+              ? "more than " + std::to_string(kMaxLinks) + " symbolic links from " + Quoted(path)
+              : std::move(reason);
     return false;
   };
   for (;;) {
@@ -253,8 +265,7 @@ bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string&
       return fail(refusedLink(found.target, found.folderPath, owner));
     if (--linksLeft < 0) return fail("");
     if (!readLinkAt(folder, found.name, text))
-      return fail("the link " + trace::quoted(found.target) +
-                  " cannot be read: " + std::strerror(errno));
+      return fail("the link " + Quoted(found.target) + " cannot be read: " + std::strerror(errno));
     const bool absolute = text.front() == '/';
     found.target = absolute || found.folderPath == "." ? text : found.folderPath + "/" + text;
     found.viaLink = true;
@@ -296,14 +307,14 @@ bool CheckOutputPlace(const OutputPlace& place, std::string& why) {
   }
   struct stat st {};
   if (statAt(place.folder, place.name, st)) {
-    if (const std::string kind = NotRegularKind(st.st_mode); !kind.empty()) {
-      why = "it is " + kind + ", not a regular file" + via;
+    if (const std::string_view kind = FileKind(st.st_mode); !kind.empty()) {
+      why = "it" + IsNotRegular(kind) + via;
       return false;
     }
   }
   if (!folderWritable(place.folder)) {
-    why = "the folder " + trace::quoted(place.folderPath) +
-          " is not writable: " + std::strerror(errno) + via;
+    why = "the folder " + Quoted(place.folderPath) + " is not writable: " + std::strerror(errno) +
+          via;
     return false;
   }
   return true;
@@ -312,6 +323,19 @@ bool CheckOutputPlace(const OutputPlace& place, std::string& why) {
 bool CheckOutputPath(const std::string& path, std::string& why) {
   OutputPlace place;
   return ResolveOutputPath(path, place, why) && CheckOutputPlace(place, why);
+}
+
+int OpenOutputFile(const std::string& path, std::string& why) {
+  OutputPlace place;
+  if (!ResolveOutputPath(path, place, why)) return -1;
+  const int fd = openTraceAt(place.folder, place.name);
+  if (fd < 0) why = std::strerror(errno);
+  return fd;
+}
+
+bool OutputFileRemoved(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
 }
 
 }  // namespace feldwerk

@@ -1,7 +1,7 @@
-// WriteFileAtomically and its check. The POSIX calls are the small functions at the top,
-// each on the open folder of an OutputPlace (openat, fstatat, renameat, unlinkat); the
-// rest is the order of the steps and the wording of the reasons.
-#include "platform/output/atomic_write.h"
+// WriteFileAtomically and its check on POSIX (atomic_write.h). The POSIX calls are the
+// small functions at the top, each on the open folder of an OutputPlace (openat, fstatat,
+// renameat, unlinkat); the rest is the order of the steps and the wording of the reasons.
+#include "platform/system/atomic_write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/output/output_path.h"
-#include "platform/output/size_limit.h"
-#include "platform/output/trace.h"
+#include "platform/system/output_place_posix.h"
+#include "platform/system/quoted.h"
+#include "platform/system/size_limit.h"
 
 namespace feldwerk {
 namespace {
@@ -89,7 +89,7 @@ void syncFolder(int folder) {
 bool checkPlace(const OutputPlace& place, std::string& why) {
   if (!CheckOutputPlace(place, why)) return false;
   const std::string longest = temporaryName(place.name, kLastAttempt);
-  const std::string shown = trace::quoted(shownPath(place, temporaryName(place.name, 0)));
+  const std::string shown = Quoted(shownPath(place, temporaryName(place.name, 0)));
   if (static_cast<long>(longest.size()) > MaxNameBytes(place)) {
     why = "its temporary file " + shown + " cannot be made: its name would be longer than the " +
           "folder takes (" + std::to_string(MaxNameBytes(place)) + " bytes)" + ViaLink(place);
@@ -123,7 +123,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     fd = createFileAt(place.folder, temporary, mode);
     if (fd < 0 && errno != EEXIST) break;
   }
-  const std::string shown = trace::quoted(shownPath(place, temporary));
+  const std::string shown = Quoted(shownPath(place, temporary));
   if (fd < 0) {
     why = "cannot create " + shown + ": " + std::strerror(errno);
     return false;
@@ -140,10 +140,10 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   // What is at the name may have changed while the file was written; renameat replaces a
   // link planted there by the file, never the file it leads to.
   if (failure.empty() && !regularOrNothingAt(place.folder, place.name))
-    failure = trace::quoted(place.target) + " is no longer a regular file";
+    failure = Quoted(place.target) + " is no longer a regular file";
   if (failure.empty() && !renameAt(place.folder, temporary, place.name))
-    failure = "cannot rename " + shown + " to " + trace::quoted(place.target) + ": " +
-              std::strerror(errno);
+    failure =
+        "cannot rename " + shown + " to " + Quoted(place.target) + ": " + std::strerror(errno);
   if (!failure.empty()) {
     removeAt(place.folder, temporary);
     why = failure;

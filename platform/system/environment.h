@@ -4,10 +4,10 @@
 // key script or a path.
 #pragma once
 
-namespace feldwerk::display {
+namespace feldwerk {
 
 // The value of the variable name, nullptr when it is not set (or, on Windows, not
 // convertible). The text stays valid for the rest of the process.
 const char* EnvironmentValue(const char* name);
 
-}  // namespace feldwerk::display
+}  // namespace feldwerk

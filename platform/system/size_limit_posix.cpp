@@ -1,25 +1,15 @@
-// SizeLimitAsError on POSIX signals: pthread_sigmask to block SIGXFSZ for the thread,
-// sigpending and sigtimedwait (without waiting) to take back one raised meanwhile. The
-// browser's file system has no size limit and no such signal, nor has Windows (a write past
-// a disk quota fails with an error): there the guard does nothing.
-#include "platform/output/size_limit.h"
+// SizeLimitAsError on POSIX signals (size_limit.h): pthread_sigmask to block SIGXFSZ for
+// the thread, sigpending and sigtimedwait (without waiting) to take back one raised
+// meanwhile.
+#include "platform/system/size_limit.h"
 
-#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
-#endif
 
 #include <cerrno>
 #include <ctime>
 
 namespace feldwerk {
-
-#if defined(__EMSCRIPTEN__) || defined(_WIN32)
-
-SizeLimitAsError::SizeLimitAsError() = default;
-SizeLimitAsError::~SizeLimitAsError() = default;
-
-#else
 
 SizeLimitAsError::SizeLimitAsError() {
   sigset_t xfsz, before;
@@ -44,7 +34,5 @@ SizeLimitAsError::~SizeLimitAsError() {
   pthread_sigmask(SIG_UNBLOCK, &xfsz, nullptr);
   errno = error;
 }
-
-#endif
 
 }  // namespace feldwerk

@@ -7,7 +7,8 @@
 // limit as it meets a full disk; when it goes, a SIGXFSZ raised meanwhile is taken back
 // and the thread's signal mask is as before. The signal's disposition is never touched.
 // Where the caller had blocked SIGXFSZ already, nothing changes and nothing is taken back:
-// a signal pending then is the caller's. errno is kept as the writes left it.
+// a signal pending then is the caller's. errno is kept as the writes left it. On POSIX
+// size_limit_posix.cpp; Windows and the browser have no such limit (size_limit_none.cpp).
 #pragma once
 
 namespace feldwerk {
@@ -20,7 +21,8 @@ class SizeLimitAsError {
   SizeLimitAsError& operator=(const SizeLimitAsError&) = delete;
 
  private:
-  // This guard blocked the signal and unblocks it (never in the browser build).
+  // This guard blocked the signal and unblocks it (never where the signal does not exist:
+  // size_limit_none.cpp).
   [[maybe_unused]] bool blockedHere_ = false;
 };
 

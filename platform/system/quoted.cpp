@@ -1,0 +1,31 @@
+// Quoted and AppendQuoted (quoted.h).
+#include "platform/system/quoted.h"
+
+namespace feldwerk {
+
+void AppendQuoted(std::string& to, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  to += '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      to += '\\';
+      to += c;
+    } else if (byte < 32 || byte > 126) {
+      to += "\\x";
+      to += kHex[byte >> 4];
+      to += kHex[byte & 15];
+    } else {
+      to += c;
+    }
+  }
+  to += '"';
+}
+
+std::string Quoted(std::string_view text) {
+  std::string result;
+  AppendQuoted(result, text);
+  return result;
+}
+
+}  // namespace feldwerk

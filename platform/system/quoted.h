@@ -1,0 +1,21 @@
+// How every message quotes a path or a text: in double quotes, with \" and \\ for the quote
+// and the backslash and \xNN (two lower-case hex digits) for every byte outside 32..126, so
+// that no control character, line break, byte of a character beyond ASCII (bidi controls
+// and C1 controls among them) or byte that is not UTF-8 reaches a terminal as it is. The
+// trace writes the texts in its lines the same way.
+//
+// A leaf: plain C++, with nothing of the platform below it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace feldwerk {
+
+// text, quoted as above.
+std::string Quoted(std::string_view text);
+
+// Appends text, quoted as above, to to.
+void AppendQuoted(std::string& to, std::string_view text);
+
+}  // namespace feldwerk
