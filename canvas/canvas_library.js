@@ -128,14 +128,19 @@ mergeInto(LibraryManager.library, {
     },
 
     // Text as typing its characters gives it: each one a key, as the keydown of that
-    // character would be. Line breaks, tabs and other control characters of a paste are
-    // left out, so that a paste neither confirms nor leaves a field.
-    typeText: function(text) {
+    // character would be. A line break that a keyboard types (typed) is Enter; in a paste,
+    // line breaks, tabs and the other control characters are left out, so that a paste
+    // neither confirms nor leaves a field.
+    typeText: function(text, typed) {
       if (!text) return;
-      for (var c of Array.from(text)) {
+      var breaks = typed ? text.replace(/\r\n/g, '\n') : text;
+      for (var c of Array.from(breaks)) {
         var point = c.codePointAt(0);
-        if (point < 32 || point === 127) continue;
-        this.queueKey('', point, '', 0);
+        if (typed && (point === 10 || point === 13)) {
+          this.queueKey('Enter', 0, 'Enter', 0);
+        } else if (point >= 32 && point !== 127) {
+          this.queueKey('', point, '', 0);
+        }
       }
     },
 
@@ -258,7 +263,7 @@ mergeInto(LibraryManager.library, {
       input.addEventListener('compositionstart', function() { self.composing = true; });
       input.addEventListener('compositionend', function(event) {
         self.composing = false;
-        self.typeText(event.data);
+        self.typeText(event.data, true);
         self.showValue();
       });
       input.addEventListener('input', function() { if (!self.composing) self.showValue(); });
@@ -328,10 +333,13 @@ mergeInto(LibraryManager.library, {
       switch (event.inputType) {
         case 'insertText':
         case 'insertReplacementText':
+          this.typeText(event.data !== null ? event.data :
+                        event.dataTransfer ? event.dataTransfer.getData('text/plain') : '', true);
+          break;
         case 'insertFromPaste':
         case 'insertFromDrop':
-          this.typeText(event.data !== null ? event.data :
-                        event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+          this.typeText(event.dataTransfer ? event.dataTransfer.getData('text/plain') :
+                        event.data || '', false);
           break;
         case 'deleteContentBackward':
           this.queueKey('Backspace', 0, 'Backspace', 0);
@@ -352,7 +360,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       event.preventDefault();
-      this.typeText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+      this.typeText(event.clipboardData ? event.clipboardData.getData('text/plain') : '', false);
     },
 
     // The input's value is what the field shows, with the caret at its end.

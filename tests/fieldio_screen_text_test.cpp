@@ -89,6 +89,7 @@ TEST_F(ScreenTextTest, EachFieldEndIsAnnouncedOnceWithItsLabelValueAndBound) {
 }
 
 TEST_F(ScreenTextTest, RealAndTextFieldsWordTheirBoundsAndValues) {
+  ShowField(kX, kY, 15, 15, "Float.-Eingabe ");  // the blanks of a label are not read
   type("1E39{enter}");
   EditCode code = ecChar;
   Real6 real = real6(2.5);
@@ -100,8 +101,8 @@ TEST_F(ScreenTextTest, RealAndTextFieldsWordTheirBoundsAndValues) {
   EXPECT_EQ(gLayer.field().kind, FieldKind::Text);
   EXPECT_EQ(gLayer.takeAnnouncements(),
             (std::vector<std::string>{
-                "INTEGER-Eingabe: too large: at most 1.5E38; the value stays 2.500E0.",
-                "INTEGER-Eingabe: Gr\xC3\xBC\xC3\x9F" "e taken."}));
+                "Float.-Eingabe: too large: at most 1.5E38; the value stays 2.500E0.",
+                "Float.-Eingabe: Gr\xC3\xBC\xC3\x9F" "e taken."}));
 }
 
 TEST_F(ScreenTextTest, TheLayerHoldsWhatTheScreenShowsInReadingOrder) {

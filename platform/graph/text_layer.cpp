@@ -79,6 +79,7 @@ std::string FieldEndWords(const LayerField& field, std::string_view label, std::
   // A field's text may stand with blanks around it ( 1.5E38 has room for a sign).
   while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
   while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
   std::string words = label.empty() ? std::string() : std::string(label) + ": ";
   const std::string stays =
       "; the value stays " + (value.empty() ? std::string("empty") : std::string(value)) + ".";

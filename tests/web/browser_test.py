@@ -37,6 +37,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
+import access_sessions  # noqa: E402
 import devtools  # noqa: E402
 import key_events  # noqa: E402
 import png_rgb  # noqa: E402
@@ -274,6 +275,30 @@ def run_session(browser, address, native_run, out, session):
     return problems
 
 
+def run_access(browser, address, native_run, out, session):
+    """A session of a phone or a screen reader (access_sessions.py): its own checks, and
+    the canvas against the headless snapshot of the keys that typing the same gives."""
+    name, run, keys = session
+    folder = os.path.join(out, name.replace(" ", "-").replace("'", ""))
+    os.makedirs(folder, exist_ok=True)
+    problems, canvas, _ = run(browser, address)
+    code, _, snapshot = headless_run(native_run, {}, keys, folder)
+    if code != 0:
+        problems.append("the headless program ended with %d, not 0" % code)
+    if snapshot is not None:
+        difference = differences(canvas, snapshot)
+        if difference:
+            problems.append(difference)
+            png_rgb.write(os.path.join(folder, "canvas.png"), *canvas)
+    return problems
+
+
+def run_looks(browser, address, out):
+    folder = os.path.join(out, "looks")
+    os.makedirs(folder, exist_ok=True)
+    return access_sessions.looks(browser, address, folder)
+
+
 def measure(browser, address, web_run, runs=5):
     """Bytes transferred for the page (all its files, uncached), the same compressed as a
     web server would send them (gzip), and the median time from navigation to the first
@@ -456,6 +481,9 @@ def main():
         runs = [(session, run_session, (browser, address, native_run, out, session))
                 for session in SESSIONS]
         runs += [(refused, run_refused, (browser, address, refused)) for refused in REFUSED]
+        runs += [(session, run_access, (browser, address, native_run, out, session))
+                 for session in access_sessions.SESSIONS]
+        runs += [(("the input over the field at every size",), run_looks, (browser, address, out))]
         for session, run, arguments in runs:
             if args.only and session[0] not in args.only:
                 continue
