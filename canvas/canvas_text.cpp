@@ -8,12 +8,13 @@
 // shows when the program rests is the screen as it stands.
 //
 // The JSON: {"texts": [[left, top, right, bottom, "text"], ...] in reading order,
-//            "field": null or {"kind": "whole" | "real" | "text", "min", "max",
+//            "field": null or {"kind": "whole" | "real" | "text", "min", "max" (of a
+//                              whole number, otherwise null),
 //                              "bar": [left, top, right, bottom], "label", "value"},
 //            "said": ["words", ...] since the last one}
 #include "canvas/canvas_text.h"
 
-#include <cstdio>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,9 @@ void quoted(std::string& out, std::string_view text) {
       out += '\\';
       out += c;
     } else if (u < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", u);
-      out += escape;
+      out += "\\u00";
+      out += "0123456789abcdef"[u >> 4];
+      out += "0123456789abcdef"[u & 15];
     } else {
       out += c;
     }
@@ -66,10 +67,9 @@ void area(std::string& out, const ScreenArea& a) {
          ',' + std::to_string(a.bottom);
 }
 
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
+// The bounds of a field: whole numbers (a real's and a text's are not handed over).
+std::string bound(const LayerField& f, double value) {
+  return f.kind == FieldKind::Whole ? std::to_string(std::llround(value)) : std::string("null");
 }
 
 const char* kindName(FieldKind kind) {
@@ -102,7 +102,7 @@ void toJson(std::string& out) {
   if (f.open && f.placed) {
     out += "{\"kind\":\"";
     out += kindName(f.kind);
-    out += "\",\"min\":" + number(f.min) + ",\"max\":" + number(f.max) + ",\"bar\":[";
+    out += "\",\"min\":" + bound(f, f.min) + ",\"max\":" + bound(f, f.max) + ",\"bar\":[";
     area(out, f.bar);
     out += "],\"label\":";
     quoted(out, gLayer.fieldLabel());

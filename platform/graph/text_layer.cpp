@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/keyboard/cp437.h"
 #include "platform/keyboard/utf8_codec.h"
@@ -35,24 +34,29 @@ std::string utf8Of(std::string_view cp437) {
   return out;
 }
 
-// A bound as a person reads it: whole numbers in full, reals in seven digits at most,
-// in the fields' own exponent notation (1.5E38).
+// A bound as a person reads it: whole numbers in full, reals in at most seven digits in
+// the fields' own exponent notation (1.5E38). Written out here rather than with printf,
+// whose floating-point half would be the largest part of this code in the web build.
 std::string boundText(FieldKind kind, double bound) {
-  char text[32];
-  if (kind == FieldKind::Real) {
-    std::snprintf(text, sizeof text, "%.7G", bound);
-  } else {
-    std::snprintf(text, sizeof text, "%.0f", bound);
+  if (kind != FieldKind::Real || bound == 0) return std::to_string(std::llround(bound));
+  std::string text = bound < 0 ? "-" : "";
+  // The magnitude as m * 10^exponent with 1 <= m < 10; seven digits do not feel the
+  // rounding of the steps.
+  double m = bound < 0 ? -bound : bound;
+  int exponent = 0;
+  for (; m >= 10; m /= 10) ++exponent;
+  for (; m < 1; m *= 10) --exponent;
+  long long digits = std::llround(m * 1e6);
+  if (digits >= 10000000) {  // 9.9999995 rounded up to 10
+    digits /= 10;
+    ++exponent;
   }
-  std::string s = text;
-  const std::size_t e = s.find('E');
-  if (e != std::string::npos) {  // E+38 as E38, E-05 as E-5
-    std::string exponent = s.substr(e + 1);
-    const bool negative = exponent[0] == '-';
-    exponent.erase(0, exponent.find_first_not_of("+-0"));
-    s = s.substr(0, e + 1) + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
-  }
-  return s;
+  std::string d = std::to_string(digits);
+  d.erase(d.find_last_not_of('0') + 1);
+  text += d.substr(0, 1);
+  if (d.size() > 1) text += "." + d.substr(1);
+  if (exponent != 0) text += "E" + std::to_string(exponent);
+  return text;
 }
 
 const char* leftWith(std::uint8_t code) {

@@ -299,14 +299,16 @@ def run_looks(browser, address, out):
     return access_sessions.looks(browser, address, folder)
 
 
-def measure(browser, address, web_run, runs=5):
+def measure(browser, address, web_run, runs=5, throttling=1):
     """Bytes transferred for the page (all its files, uncached), the same compressed as a
     web server would send them (gzip), and the median time from navigation to the first
-    drawn screen over runs loads."""
+    drawn screen over runs loads (with the CPU slowed down throttling times)."""
     times, size, files = [], 0, []
     for _ in range(runs):
         page = browser.new_page(800, 700)
         try:
+            if throttling != 1:
+                page.send("Emulation.setCPUThrottlingRate", {"rate": throttling})
             page.send("Network.enable")
             page.send("Network.setCacheDisabled", {"cacheDisabled": True})
             browser.events.clear()
@@ -504,6 +506,9 @@ def main():
                   "%.0f ms after navigation (median of %s)"
                   % (size, len(files), " ".join(files), packed, first,
                      " ".join("%.0f" % t for t in times)), flush=True)
+            _, _, _, slow, slow_times = measure(browser, address, web_run, throttling=4)
+            print("first screen drawn %.0f ms after navigation with the CPU 4 times slower "
+                  "(median of %s)" % (slow, " ".join("%.0f" % t for t in slow_times)), flush=True)
             print("a page that only counts its keys, under the flood of 20,000 typed keys: "
                   "largest gap between animation frames %.0f ms" % flood_reference(browser),
                   flush=True)
