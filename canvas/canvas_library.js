@@ -5,8 +5,10 @@
 // moment the page runs, and canvas.cpp takes them in when the program looks for keys
 // (dom_keyboard.cpp decides what they give). They are kept from the browser
 // (preventDefault), so Tab, Backspace and Ctrl with a letter reach the program, except
-// F11 and F12, keys with Meta, modifiers and dead keys, and all keys while a text field of
-// the page has the focus or once the program has ended.
+// F11 and F12, keys with Meta, Ctrl+V and Shift+Insert (the browser's paste, typed as text
+// below), modifiers, dead keys and the keys of a composition, and all keys while a text
+// field of the page other than the input over the field has the focus or once the program
+// has ended.
 // The picture: drawn at the animation frame after it was shown, once however often it
 // changed since the last one (a flood of keys repaints a field for each), which is the
 // frame that would have shown it had it been drawn at once; at once only when the screen
@@ -104,6 +106,11 @@ mergeInto(LibraryManager.library, {
       // Soft keyboards and input methods announce their text so (229): it comes as input.
       if (event.isComposing || event.keyCode === 229) return;
       if (event.metaKey || /^(F11|F12)$/.test(event.key)) return;
+      // Ctrl+V and Shift+Insert are left to the browser, whose paste then types the text.
+      if ((event.ctrlKey && !event.altKey && (event.code === 'KeyV' || /^[vV]$/.test(event.key))) ||
+          (event.shiftKey && event.key === 'Insert')) {
+        return;
+      }
       if (/^(Escape|Arrow|Tab|F\d|Home|End|Page|Insert|Delete|Pause)/.test(event.key) ||
           event.ctrlKey || event.altKey) {
         this.showKeyRow(false);  // a physical keyboard is in use

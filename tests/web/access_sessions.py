@@ -150,6 +150,9 @@ def paste(browser, address):
         page.send("Page.navigate", {"url": address + "index.html?clock=virtual"})
         page.wait_for("window.feldwerk && window.feldwerk.waitingForKey", TIMEOUT)
         problems = []
+        # Ctrl+V is the browser's paste, no key of its own (headless, its clipboard is empty).
+        for event in key_events._press("v", "KeyV", 86, "", key_events.CTRL):
+            page.send("Input.dispatchKeyEvent", event)
         if not page.evaluate(PASTE % "4711"):
             problems.append("the page left the paste to the browser")
         for event in key_events.events("{enter}"):
@@ -294,6 +297,19 @@ INPUT_OVER_FIELD = """(() => {
 })()"""
 
 
+def still_shot(page, tries=5):
+    """A screenshot of the page once two in a row are the same (a busy host may catch the
+    page between frames)."""
+    last = page.send("Page.captureScreenshot", {"format": "png"})["data"]
+    for _ in range(tries):
+        page.evaluate("new Promise(r => requestAnimationFrame(() => setTimeout(r, 0)))")
+        shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]
+        if shot == last:
+            break
+        last = shot
+    return last
+
+
 def looks(browser, address, out):
     """At each size and device pixel ratio: the screen fills the width where a whole
     factor would leave more than a tenth unused; the input lies over the INTEGER row's
@@ -320,13 +336,17 @@ def looks(browser, address, out):
                 problems.append("%dx%d at %s: the screen is %.0f px wide (%.2f device pixels "
                                 "a pixel) in a room of %.0f" % (width, height, ratio, c[2],
                                                                 device, room))
-            shot = phone.page.send("Page.captureScreenshot", {"format": "png"})["data"]
+            shot = still_shot(phone.page)
             phone.page.evaluate("document.getElementById('screen-input').style.visibility = "
                                 "'hidden'")
-            bare = phone.page.send("Page.captureScreenshot", {"format": "png"})["data"]
+            bare = still_shot(phone.page)
             if shot != bare:
                 problems.append("%dx%d at %s: the input shows something of its own"
                                 % (width, height, ratio))
+                if out:
+                    with open("%s/page-%dx%d-at-%s-without.png" % (out, width, height, ratio),
+                              "wb") as f:
+                        f.write(base64.b64decode(bare))
             if out:
                 with open("%s/page-%dx%d-at-%s.png" % (out, width, height, ratio), "wb") as f:
                     f.write(base64.b64decode(shot))
