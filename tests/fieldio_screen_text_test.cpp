@@ -95,14 +95,17 @@ TEST_F(ScreenTextTest, RealAndTextFieldsWordTheirBoundsAndValues) {
   Real6 real = real6(2.5);
   EditFloat(kField, kY, 14, 7, RealMin, RealMax, code, real);
   EXPECT_EQ(gLayer.field().kind, FieldKind::Real);
-  type("Gr\xC3\xBC\xC3\x9F" "e{enter}");  // typed as UTF-8, drawn as code page 437
+  type(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e{enter}");  // typed as UTF-8, drawn as code page 437
   Text text;
   EditString(kField, kY, 14, 7, TextChars, code, text);
   EXPECT_EQ(gLayer.field().kind, FieldKind::Text);
   EXPECT_EQ(gLayer.takeAnnouncements(),
             (std::vector<std::string>{
                 "Float.-Eingabe: too large: at most 1.5E38; the value stays 2.500E0.",
-                "Float.-Eingabe: Gr\xC3\xBC\xC3\x9F" "e taken."}));
+                "Float.-Eingabe: Gr\xC3\xBC\xC3\x9F"
+                "e taken."}));
 }
 
 TEST_F(ScreenTextTest, TheLayerHoldsWhatTheScreenShowsInReadingOrder) {
@@ -110,8 +113,7 @@ TEST_F(ScreenTextTest, TheLayerHoldsWhatTheScreenShowsInReadingOrder) {
   ShowField(kField, 60, 14, 11, "-7");
   ShowField(kField, kY, 14, 6, "3");
   ShowField(kField, kY, 14, 6, "31");  // repainted in place: the old text goes
-  EXPECT_EQ(texts(), (std::vector<std::string>{"INTEGER-Eingabe", "31", "LONGINT-Eingabe",
-                                               "-7"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"INTEGER-Eingabe", "31", "LONGINT-Eingabe", "-7"}));
   SetFillStyle(fillSolid, 0);
   Bar(kField, 55, kField + 200, 75);  // over the second row's value only
   EXPECT_EQ(texts(), (std::vector<std::string>{"INTEGER-Eingabe", "31", "LONGINT-Eingabe"}));

@@ -3,9 +3,9 @@
 //
 // The graphics library calls the screen_text:: reports of screen_text.h only where
 // listening() says a listener is set; the field module calls the Note functions always.
-#include <feldwerk/screen_text.h>
-
 #include "platform/graph/screen_text.h"
+
+#include <feldwerk/screen_text.h>
 
 namespace feldwerk {
 namespace {

@@ -19,8 +19,7 @@ namespace {
 bool holdsMiddleOf(const ScreenArea& area, const ScreenArea& box) {
   // Twice the middle, so that no half pixel is lost.
   const int x2 = box.left + box.right, y2 = box.top + box.bottom;
-  return x2 >= 2 * area.left && x2 <= 2 * area.right && y2 >= 2 * area.top &&
-         y2 <= 2 * area.bottom;
+  return x2 >= 2 * area.left && x2 <= 2 * area.right && y2 >= 2 * area.top && y2 <= 2 * area.bottom;
 }
 
 std::string utf8Of(std::string_view cp437) {
@@ -155,7 +154,7 @@ std::string TextLayer::labelFor(const ScreenArea& bar) const {
   const int middle2 = bar.top + bar.bottom;
   const LayerText* best = nullptr;
   for (const LayerText& t : texts_) {
-    if (t.box.right >= bar.left + (bar.right - bar.left) / 2) continue;  // not to its left
+    if (t.box.right >= bar.left + (bar.right - bar.left) / 2) continue;   // not to its left
     if (middle2 < 2 * t.box.top || middle2 > 2 * t.box.bottom) continue;  // another row
     if (best == nullptr || t.box.right > best->box.right) best = &t;
   }
@@ -177,22 +176,19 @@ std::vector<const LayerText*> TextLayer::readingOrder() const {
   order.reserve(texts_.size());
   for (const LayerText& t : texts_)
     if (!(field_.open && field_.placed && holdsMiddleOf(field_.bar, t.box))) order.push_back(&t);
-  std::stable_sort(order.begin(), order.end(), [](const LayerText* a, const LayerText* b) {
-    return a->box.top < b->box.top;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const LayerText* a, const LayerText* b) { return a->box.top < b->box.top; });
   // Rows: each text whose middle lies within the height of a row's first text joins it;
   // a row reads from left to right.
   for (std::size_t start = 0; start < order.size();) {
     const ScreenArea& first = order[start]->box;
     std::size_t end = start + 1;
-    while (end < order.size() &&
-           order[end]->box.top + order[end]->box.bottom <= 2 * first.bottom)
+    while (end < order.size() && order[end]->box.top + order[end]->box.bottom <= 2 * first.bottom)
       ++end;
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start),
-                     order.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const LayerText* a, const LayerText* b) {
-                       return a->box.left < b->box.left;
-                     });
+    std::stable_sort(
+        order.begin() + static_cast<std::ptrdiff_t>(start),
+        order.begin() + static_cast<std::ptrdiff_t>(end),
+        [](const LayerText* a, const LayerText* b) { return a->box.left < b->box.left; });
     start = end;
   }
   return order;

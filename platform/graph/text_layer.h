@@ -28,7 +28,7 @@ struct LayerText {
 };
 
 struct LayerField {
-  bool open = false;  // an editor runs
+  bool open = false;    // an editor runs
   bool placed = false;  // its bar is known
   FieldKind kind = FieldKind::Text;
   double min = 0, max = 0;
