@@ -232,7 +232,7 @@ mergeInto(LibraryManager.library, {
           'line-height:1}' +
           '.feldwerk-input{position:absolute;box-sizing:border-box;margin:0;padding:0;border:0;' +
           'outline:none;background:transparent;color:transparent;caret-color:transparent;' +
-          'font-size:16px;opacity:0;min-width:1px;min-height:1px}' +
+          'font-size:16px;opacity:0;min-width:1px;min-height:1px;pointer-events:auto}' +
           '.feldwerk-input::selection{background:transparent;color:transparent}' +
           '.feldwerk-said{position:absolute;width:1px;height:1px;overflow:hidden;' +
           'clip:rect(0 0 0 0);white-space:nowrap}' +
@@ -250,10 +250,16 @@ mergeInto(LibraryManager.library, {
       canvas.parentNode.insertBefore(stage, canvas);
       stage.appendChild(canvas);
 
+      // The texts that read before the field, the field's input, the texts after it: the
+      // input itself never moves in the DOM, as that would take its focus (and a phone's
+      // keyboard) away.
       var layer = document.createElement('div');
       layer.className = 'feldwerk-layer';
       layer.setAttribute('role', 'region');
       layer.setAttribute('aria-label', 'Screen');
+      var before = document.createElement('div');
+      var after = document.createElement('div');
+      layer.appendChild(before);
       stage.appendChild(layer);
 
       var input = document.createElement('input');
@@ -274,7 +280,8 @@ mergeInto(LibraryManager.library, {
         self.showValue();
       });
       input.addEventListener('input', function() { if (!self.composing) self.showValue(); });
-      stage.appendChild(input);
+      layer.appendChild(input);
+      layer.appendChild(after);
 
       var said = document.createElement('div');
       said.className = 'feldwerk-said';
@@ -311,6 +318,8 @@ mergeInto(LibraryManager.library, {
       this.stage = stage;
       this.input = input;
       this.layer = layer;
+      this.before = before;
+      this.after = after;
       this.said = said;
       this.keyRow = row;
       // A tap or a click on the screen gives the input the focus (and a phone its keyboard).
@@ -424,11 +433,16 @@ mergeInto(LibraryManager.library, {
       this.layerNext = null;
       if (next && this.layer && this.canvas) {
         var w = this.canvas.width, h = this.canvas.height;
-        var layer = this.layer;
+        var before = this.before, after = this.after;
         var old = {};
-        Array.from(layer.children).forEach(function(span) { old[span.dataset.key] = span; });
+        Array.from(before.children).concat(Array.from(after.children)).forEach(function(span) {
+          old[span.dataset.key] = span;
+        });
+        var split = next.field ? next.field.at : next.texts.length;
         var at = 0;
-        next.texts.forEach(function(t) {
+        next.texts.forEach(function(t, n) {
+          var layer = n < split ? before : after;
+          if (n === split) at = 0;
           var key = t.join(',');
           var span = old[key];
           if (span) {

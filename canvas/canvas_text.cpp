@@ -10,12 +10,14 @@
 // The JSON: {"texts": [[left, top, right, bottom, "text"], ...] in reading order,
 //            "field": null or {"kind": "whole" | "real" | "text", "min", "max" (of a
 //                              whole number, otherwise null),
-//                              "bar": [left, top, right, bottom], "label", "value"},
+//                              "bar": [left, top, right, bottom], "label", "value",
+//                              "at": how many texts read before it},
 //            "said": ["words", ...] since the last one}
 #include "canvas/canvas_text.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include <feldwerk/screen_text.h>
@@ -88,7 +90,8 @@ void toJson(std::string& out) {
   out.clear();
   out += "{\"texts\":[";
   bool first = true;
-  for (const LayerText* t : gLayer.readingOrder()) {
+  const std::vector<const LayerText*> order = gLayer.readingOrder();
+  for (const LayerText* t : order) {
     if (!first) out += ',';
     first = false;
     out += '[';
@@ -108,7 +111,7 @@ void toJson(std::string& out) {
     quoted(out, gLayer.fieldLabel());
     out += ",\"value\":";
     quoted(out, gLayer.fieldValue());
-    out += '}';
+    out += ",\"at\":" + std::to_string(gLayer.fieldPlace(order)) + '}';
   } else {
     out += "null";
   }

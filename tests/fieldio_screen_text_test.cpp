@@ -137,7 +137,11 @@ TEST(TextLayerModel, WhileAFieldIsEditedItsValueIsTheTextInItsBar) {
   layer.text({172, 1, 187, 8}, "47");
   EXPECT_EQ(layer.fieldLabel(), "INTEGER-Eingabe");
   EXPECT_EQ(layer.fieldValue(), "47");
-  ASSERT_EQ(layer.readingOrder().size(), 1u);
+  layer.text({200, 1, 239, 8}, "Ausgabe");  // right of the field: read after it
+  layer.text({0, 20, 39, 27}, "below");
+  const std::vector<const LayerText*> order = layer.readingOrder();
+  ASSERT_EQ(order.size(), 3u);
+  EXPECT_EQ(layer.fieldPlace(order), 1u);
   EXPECT_TRUE(layer.takeChanged());
   EXPECT_FALSE(layer.takeChanged());
   layer.clear();

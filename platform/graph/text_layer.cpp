@@ -194,6 +194,18 @@ std::vector<const LayerText*> TextLayer::readingOrder() const {
   return order;
 }
 
+std::size_t TextLayer::fieldPlace(const std::vector<const LayerText*>& order) const {
+  const ScreenArea& bar = field_.bar;
+  const int middle2 = bar.top + bar.bottom;
+  std::size_t place = 0;
+  for (const LayerText* t : order) {
+    const bool rowAbove = t->box.bottom < bar.top;
+    const bool sameRow = middle2 >= 2 * t->box.top && middle2 <= 2 * t->box.bottom;
+    if (rowAbove || (sameRow && t->box.left < bar.left)) place++;
+  }
+  return place;
+}
+
 std::vector<std::string> TextLayer::takeAnnouncements() {
   std::vector<std::string> said;
   said.swap(said_);

@@ -13,6 +13,7 @@
 // page 437 bytes and are kept as UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class TextLayer {
   // its value and not among them.
   std::vector<const LayerText*> readingOrder() const;
   const LayerField& field() const { return field_; }
+  // Where the field being edited stands in order (readingOrder()): how many of its
+  // texts a reader meets before it.
+  std::size_t fieldPlace(const std::vector<const LayerText*>& order) const;
   std::string fieldLabel() const;
   std::string fieldValue() const;
   // The announcements made since the last call, oldest first, each once.
