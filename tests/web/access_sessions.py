@@ -280,8 +280,10 @@ SCREEN_READER_KEYS = "12{enter}99999999999{enter}{enter}1.5{esc}{down}{down}x"
 
 # Sizes of page (CSS px) and device pixel ratios at which the input must lie over the
 # field and show nothing of its own.
-LOOKS = [(320, 640, 1, True), (390, 844, 3, True), (600, 800, 1.25, False),
-         (1400, 1000, 2, False), (390, 844, 2, True), (844, 390, 3, True), (1400, 1000, 1, False)]
+# Phones upright and on their side, a tablet, desktops.
+LOOKS = [(320, 640, 1, True), (390, 844, 3, True), (390, 844, 2, True), (844, 390, 3, True),
+         (768, 1024, 1.5, True), (600, 800, 1.25, False), (1400, 1000, 2, False),
+         (1400, 1000, 1, False)]
 
 # The canvas and the input, and the room the canvas has: the width of the page's main
 # part and the height above the key row.
