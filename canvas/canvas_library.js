@@ -398,11 +398,11 @@ mergeInto(LibraryManager.library, {
       var f = this.field;
       var bar = f ? f.bar : [0, 0, 0, 0];
       var w = canvas.width, h = canvas.height;
+      // The layer is as large as the canvas, so shares of it place the input.
       input.style.left = (100 * bar[0] / w) + '%';
+      input.style.top = (100 * bar[1] / h) + '%';
       input.style.width = f ? (100 * (bar[2] - bar[0] + 1) / w) + '%' : '1px';
       input.style.height = f ? (100 * (bar[3] - bar[1] + 1) / h) + '%' : '1px';
-      // The stage is as large as the canvas, so shares of it place the input.
-      input.style.top = (100 * bar[1] / h) + '%';
       var kind = f ? f.kind : 'text';
       input.inputMode = kind === 'whole' ? 'numeric' : kind === 'real' ? 'decimal' : 'text';
       if (f && kind === 'whole') {
