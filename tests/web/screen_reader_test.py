@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The page as a screen reader on Linux reads it: Chromium on a virtual X server with its
-accessibility on, the tree read over AT-SPI (at-spi2-core, python3-pyatspi), as Orca
-would. While the INTEGER row edits with 12 typed, the field must be a spin button named
-"INTEGER-Eingabe" with the bounds -32768 and 32767 and the value 12, and the screen's
-banner a text of the page.
+accessibility on, the tree read over AT-SPI (at-spi2-core, python3-pyatspi). While the
+INTEGER row edits with 12 typed, the field must be a spin button named "INTEGER-Eingabe"
+with the bounds -32768 and 32767 and the value 12, and the screen's banner a text of the
+page.
 
 Usage: tests/web/screen_reader_test.py WEB-RUN [--chromium PATH]
 Runs in a D-Bus session of its own (dbus-run-session) and ends the X server and the
