@@ -11,6 +11,9 @@
 // meanwhile; pump and sleepMs yield with the picture shown, so the frame during the wait
 // draws it.
 // Keys wait in the page's own queue until pump takes them (dom_keyboard.cpp maps them).
+// The screen's texts and the field being edited go to the page as well, for its
+// accessible layer and the text input over the field (canvas_text.cpp), at most once per
+// frame while keys are queued.
 //
 // The page's turn: a program eating queued keys (a long key script, a flood of typed
 // keys) never waits, so present, which the console calls for every key, gives the browser
@@ -28,6 +31,7 @@
 
 #include <feldwerk/canvas.h>
 
+#include "canvas/canvas_text.h"
 #include "platform/keyboard/dom_keyboard.h"
 
 extern "C" {
@@ -82,6 +86,7 @@ bool canvasOpen(Framebuffer& fb, std::string& why) {
   gCanvas.shown.assign(pixels, 255);
   gCanvas.lastTurn = emscripten_get_now();
   fb.dirty = true;
+  canvas_text::start();
   return true;
 }
 
@@ -152,7 +157,9 @@ void browserRan() {
 
 void canvasPresent(Framebuffer& fb) {
   showChanges(fb);
+  canvas_text::handOver(false);
   if (emscripten_get_now() - gCanvas.lastTurn >= kTurnMs) {
+    canvas_text::handOver(true);
     feldwerk_canvas_yield();
     browserRan();
   }
@@ -161,6 +168,7 @@ void canvasPresent(Framebuffer& fb) {
 // The picture as it stands stays on the page after the screen closes.
 void canvasClose() {
   if (gCanvas.screen != nullptr) showChanges(*gCanvas.screen);
+  canvas_text::stop();
   feldwerk_canvas_draw_now();
   feldwerk_canvas_tone(0);
   feldwerk_canvas_close();
@@ -184,6 +192,7 @@ void takeKeys(KeyQueue& keys) {
 DisplayStatus canvasPump(KeyQueue& keys, int timeoutMs) {
   takeKeys(keys);
   if (keys.empty() && timeoutMs != 0) {
+    canvas_text::handOver(true);
     feldwerk_canvas_wait(timeoutMs, 1);
     browserRan();
     takeKeys(keys);
@@ -195,6 +204,7 @@ DisplayStatus canvasSleep(KeyQueue& keys, unsigned milliseconds) {
   // A key that comes meanwhile ends the page's wait early; the rest of the time is waited
   // out, taking the keys in as they come.
   const double end = emscripten_get_now() + milliseconds;
+  canvas_text::handOver(true);
   for (double left = milliseconds; left > 0; left = end - emscripten_get_now()) {
     feldwerk_canvas_wait(static_cast<int>(left + 0.999), 0);
     browserRan();

@@ -24,6 +24,7 @@
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
 #include <feldwerk/real6.h>
+#include <feldwerk/screen_text.h>
 
 namespace feldwerk {
 namespace {
@@ -197,15 +198,19 @@ RealResult RealAsTyped(std::string_view text) {
 void EditFloat(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value) {
   const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  NoteFieldStarted(FieldKind::Real, ToDouble(min), ToDouble(max));
   editReal(x, y, colour, width, min, max, true, code, value);
   ShowFloat(x, y, bk, width, value);
+  NoteFieldEnded(code);
 }
 
 void EditFixed(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value) {
   const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  NoteFieldStarted(FieldKind::Real, ToDouble(min), ToDouble(max));
   editReal(x, y, colour, width, min, max, false, code, value);
   ShowFixed(x, y, bk, width, value);
+  NoteFieldEnded(code);
 }
 
 }  // namespace feldwerk

@@ -6,6 +6,9 @@
 // for the closing paint. The metrics are measured once per call; the open field takes
 // its cell height from "!", the closing paint from "Y", as the painter always does.
 //
+// It reports its start, its bar and its end (<feldwerk/screen_text.h>) for a display that
+// mirrors the screen; the editors that run it report their own kind and bounds first.
+//
 // Characters are only appended at the end and removed from the end: there is no cursor
 // inside the text, and the left and right keys leave the field. The repaint does not
 // erase what an over-wide text drew left of the bar in an earlier paint.
@@ -13,6 +16,7 @@
 
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
+#include <feldwerk/screen_text.h>
 
 #include "fieldio/field_geometry.h"
 #include "fieldio/key_reader.h"
@@ -30,6 +34,7 @@ constexpr bool leavesField(EditCode code) {
 void EditString(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                 CharSet allowed, EditCode& code, Text& text) {
   using namespace fieldgeom;
+  NoteFieldStarted(FieldKind::Text, 0, width);
   Text edit;
   // The edit text cannot hold more than its capacity, whatever width says.
   const auto limit = static_cast<std::uint16_t>(std::min<std::size_t>(width, Text::kCapacity));
@@ -46,6 +51,8 @@ void EditString(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uin
   const std::int16_t right = coord(barRight(x, width, cw));
   const std::int16_t bottom = coord(static_cast<std::uint16_t>(y + chh));
   const std::int16_t textY = coord(textTop(y, offset));
+  NoteFieldBar(ScreenArea{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                          std::max(top, bottom)});
 
   std::uint8_t ch = 0;
   for (;;) {
@@ -63,6 +70,7 @@ void EditString(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uin
   if (current == ecEnter) text = edit;
   code = current;
   ShowField(x, y, bk, width, text);
+  NoteFieldEnded(code);
 }
 
 }  // namespace feldwerk

@@ -21,6 +21,7 @@
 #include <feldwerk/fieldio.h>
 #include <feldwerk/graph.h>
 #include <feldwerk/real6.h>
+#include <feldwerk/screen_text.h>
 
 namespace feldwerk {
 namespace {
@@ -83,10 +84,12 @@ template <typename Whole>
 void editWhole(std::uint16_t x, std::uint16_t y, std::uint16_t colour, Whole min, Whole max,
                EditCode& code, Whole& value) {
   const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  NoteFieldStarted(FieldKind::Whole, min, max);
   std::int32_t accepted = 0;
   if (readWhole(x, y, colour, kWidth<Whole>, min, max, code, accepted))
     value = static_cast<Whole>(accepted);
   showWhole(x, y, bk, value);
+  NoteFieldEnded(code);
 }
 
 }  // namespace

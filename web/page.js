@@ -10,6 +10,8 @@
 //   it short without a word; for keys the page refuses it as the key script reader refuses
 //   any character that cannot be typed, with its position (in bytes, counted from 1).
 //
+//   The program's end is said in the screen's live region too (for a screen reader).
+//
 //   The "Start again" button, shown once the program has ended, loads the page afresh with
 //   the same address.
 //
@@ -51,7 +53,14 @@
     status.exitCode = code;
     statusLine.className = 'ended';
     say(words);
+    announce(words);
     if (again) again.hidden = false;
+  }
+
+  // The program's end, said in the screen's live region as well (the canvas display's,
+  // canvas_library.js), after what it said about the last field.
+  function announce(words) {
+    if (typeof Module !== 'undefined' && Module['feldwerkSay']) Module['feldwerkSay'](words);
   }
 
   if (again) {

@@ -8,6 +8,8 @@
 //   settings.h  the platform settings (FELDWERK_*): display, adapter, keys, snapshot, trace
 //   keys.h      the key codes: characters, and the scan codes of the extended keys
 //   end.h       the end of the program, and a host's own end handler
+//   screen_text.h  the screen's texts and the field being edited, for a display that
+//               mirrors them (the browser's accessible layer)
 //   real6.h     Real6, the 6-byte real, and its arithmetic
 //   convert.h   whole numbers and reals to and from text
 //   text.h      Text, the value type of texts
@@ -27,6 +29,7 @@
 #include <feldwerk/graph.h>
 #include <feldwerk/keys.h>
 #include <feldwerk/real6.h>
+#include <feldwerk/screen_text.h>
 #include <feldwerk/settings.h>
 #include <feldwerk/text.h>
 #include <feldwerk/utf8.h>

@@ -26,6 +26,10 @@
 // Backspace takes back the last one, and Enter, Esc and the four cursor keys leave the
 // field. Every other key is ignored. Only Enter changes the caller's value; every editor
 // ends by painting its field with the caller's value on the screen's background colour.
+//
+// Every editor reports its kind and bounds, its bar and its edit code to a display that
+// listens (<feldwerk/screen_text.h>: the browser page's text input and accessible layer);
+// with none listening this is one test of a pointer, and it draws nothing.
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
+#include "platform/graph/screen_text.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -40,6 +41,10 @@ void outline(Framebuffer& fb, int x1, int y1, int x2, int y2, const raster::Pen&
   raster::line(fb, x1, y2, x2, y2, pen);
   raster::line(fb, x1, y1, x1, y2, pen);
   raster::line(fb, x2, y1, x2, y2, pen);
+}
+
+ScreenArea area(int x1, int y1, int x2, int y2) {
+  return ScreenArea{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
 }  // namespace
@@ -77,7 +82,10 @@ void PieSlice(std::int16_t x, std::int16_t y, std::int16_t startAngle, std::int1
 }
 
 void Bar(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  if (Framebuffer* fb = screen("Bar")) raster::fillRect(*fb, x1, y1, x2, y2, state().fill);
+  if (Framebuffer* fb = screen("Bar")) {
+    raster::fillRect(*fb, x1, y1, x2, y2, state().fill);
+    if (screen_text::listening()) screen_text::painted(area(x1, y1, x2, y2));
+  }
   if (trace::on()) trace::Line("Bar").arg(x1).arg(y1).arg(x2).arg(y2);
 }
 
@@ -88,6 +96,7 @@ void Bar3D(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, s
     const int left = std::min(x1, x2), right = std::max(x1, x2);
     const int upper = std::min(y1, y2), lower = std::max(y1, y2);
     raster::fillRect(*fb, left, upper, right, lower, s.fill);
+    if (screen_text::listening()) screen_text::painted(area(left, upper, right, lower));
     outline(*fb, left, upper, right, lower, s.pen);
     if (depth != 0) {
       // The receding edges rise at 3/4 of the depth, scaled like a circle's vertical radius

@@ -15,6 +15,7 @@
 #include "platform/graph/data_files.h"
 #include "platform/graph/driver_file.h"
 #include "platform/graph/graph_state.h"
+#include "platform/graph/screen_text.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -178,6 +179,7 @@ std::int16_t startScreen(const DriverMode& m, std::int16_t driver, std::int16_t 
     return graphNoAdapter;
   }
   s.active = true;
+  screen_text::cleared();
   s.driver = driver;
   s.mode = mode;
   s.maxColour = static_cast<std::uint8_t>(fb.colours - 1);

@@ -18,6 +18,7 @@
 #include "platform/graph/font.h"
 #include "platform/graph/graph_state.h"
 #include "platform/graph/raster.h"
+#include "platform/graph/screen_text.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -230,8 +231,16 @@ void OutText(std::string_view text) {
     } else {
       drawBitmapText(s.fb, s.cpX, s.cpY, text, size, vertical, s.pen.colour);
     }
-    // The position stays a 16-bit coordinate, as callers hand it back in.
     const int advance = textWidth(s, text);
+    if (screen_text::listening() && !text.empty()) {
+      const int height = textHeight(s);
+      // A text that reads upwards stands on its top left corner, turned.
+      screen_text::drawn(vertical
+                             ? ScreenArea{s.cpX, s.cpY - advance + 1, s.cpX + height - 1, s.cpY}
+                             : ScreenArea{s.cpX, s.cpY, s.cpX + advance - 1, s.cpY + height - 1},
+                         text);
+    }
+    // The position stays a 16-bit coordinate, as callers hand it back in.
     if (vertical)
       s.cpY = clampToInt16(s.cpY - advance);
     else

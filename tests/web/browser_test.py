@@ -37,6 +37,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
+import access_sessions  # noqa: E402
 import devtools  # noqa: E402
 import key_events  # noqa: E402
 import png_rgb  # noqa: E402
@@ -274,14 +275,40 @@ def run_session(browser, address, native_run, out, session):
     return problems
 
 
-def measure(browser, address, web_run, runs=5):
+def run_access(browser, address, native_run, out, session):
+    """A session of a phone or a screen reader (access_sessions.py): its own checks, and
+    the canvas against the headless snapshot of the keys that typing the same gives."""
+    name, run, keys = session
+    folder = os.path.join(out, name.replace(" ", "-").replace("'", ""))
+    os.makedirs(folder, exist_ok=True)
+    problems, canvas, _ = run(browser, address)
+    code, _, snapshot = headless_run(native_run, {}, keys, folder)
+    if code != 0:
+        problems.append("the headless program ended with %d, not 0" % code)
+    if snapshot is not None:
+        difference = differences(canvas, snapshot)
+        if difference:
+            problems.append(difference)
+            png_rgb.write(os.path.join(folder, "canvas.png"), *canvas)
+    return problems
+
+
+def run_looks(browser, address, out):
+    folder = os.path.join(out, "looks")
+    os.makedirs(folder, exist_ok=True)
+    return access_sessions.looks(browser, address, folder)
+
+
+def measure(browser, address, web_run, runs=5, throttling=1):
     """Bytes transferred for the page (all its files, uncached), the same compressed as a
     web server would send them (gzip), and the median time from navigation to the first
-    drawn screen over runs loads."""
+    drawn screen over runs loads (with the CPU slowed down throttling times)."""
     times, size, files = [], 0, []
     for _ in range(runs):
         page = browser.new_page(800, 700)
         try:
+            if throttling != 1:
+                page.send("Emulation.setCPUThrottlingRate", {"rate": throttling})
             page.send("Network.enable")
             page.send("Network.setCacheDisabled", {"cacheDisabled": True})
             browser.events.clear()
@@ -456,6 +483,9 @@ def main():
         runs = [(session, run_session, (browser, address, native_run, out, session))
                 for session in SESSIONS]
         runs += [(refused, run_refused, (browser, address, refused)) for refused in REFUSED]
+        runs += [(session, run_access, (browser, address, native_run, out, session))
+                 for session in access_sessions.SESSIONS]
+        runs += [(("the input over the field at every size",), run_looks, (browser, address, out))]
         for session, run, arguments in runs:
             if args.only and session[0] not in args.only:
                 continue
@@ -476,6 +506,9 @@ def main():
                   "%.0f ms after navigation (median of %s)"
                   % (size, len(files), " ".join(files), packed, first,
                      " ".join("%.0f" % t for t in times)), flush=True)
+            _, _, _, slow, slow_times = measure(browser, address, web_run, throttling=4)
+            print("first screen drawn %.0f ms after navigation with the CPU 4 times slower "
+                  "(median of %s)" % (slow, " ".join("%.0f" % t for t in slow_times)), flush=True)
             print("a page that only counts its keys, under the flood of 20,000 typed keys: "
                   "largest gap between animation frames %.0f ms" % flood_reference(browser),
                   flush=True)
