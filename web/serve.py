@@ -123,12 +123,12 @@ class RequestHead:
         start = max(0, len(self.headers) - 3)
         self.headers += data
         blank = self._blank_line.search(self.headers, start)
+        if (blank.end() if blank is not None else len(self.headers)) > LONGEST_HEADERS:
+            raise HeadError(http.HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE)
         if blank is not None:
             self.head = bytes(self.line) + bytes(self.headers[1:blank.end()])
             self.rest = bytes(self.headers[blank.end():])
             self.done = True
-        elif len(self.headers) > LONGEST_HEADERS:
-            raise HeadError(http.HTTPStatus.REQUEST_HEADER_FIELDS_TOO_LARGE)
         return b""
 
 
