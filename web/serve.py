@@ -427,6 +427,19 @@ def is_loopback(bind):
     return all(ipaddress.ip_address(info[4][0].split("%")[0]).is_loopback for info in infos)
 
 
+def network_address():
+    """The machine's address on the network its default route leads to, as another device
+    there would write it (connecting a UDP socket sends nothing)."""
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        probe.connect(("192.0.2.1", 9))  # a documentation address: only the route is looked up
+        return probe.getsockname()[0]
+    except OSError:
+        return "<this machine's address>"
+    finally:
+        probe.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -446,7 +459,7 @@ def main():
               "machine there can open the page" % args.bind, file=sys.stderr, flush=True)
     host = host_in_address(args.bind)
     if args.bind in ("0.0.0.0", "::"):
-        host = "THIS-MACHINE'S-ADDRESS"
+        host = network_address()
     print("feldwerk: open http://%s:%d/ (Ctrl-C stops the server)" % (host, port), flush=True)
     try:
         server.serve_forever()
