@@ -124,9 +124,12 @@
   // The query to read: the address's own, or the one kept in the tab for this page.
   // A long one is kept and the address shortened; where the tab cannot keep it, the
   // address stays as it is.
+  var longQuery = false;
+
   function pageQuery(problems) {
     var place = window.location.pathname;
     var search = window.location.search;
+    longQuery = search.length > longAddress || window.location.hash === keptMark;
     if (search === '' && window.location.hash === keptMark) {
       var kept = null;
       try { kept = window.sessionStorage.getItem(keptName + place); } catch (e) {}
@@ -175,12 +178,13 @@
     }
   });
 
-  // The program starts once the page has drawn its first frame: the browser may hold a
-  // new page's frames back for a second (it does for a long address), and a program
-  // started before would have its first pictures drawn where nobody sees them. A hidden
-  // page draws no frames; it starts at once.
+  // With a long address the program starts once the page has drawn its first frame: the
+  // browser then holds a new page's frames back for a second, and a program started
+  // before would have its first pictures drawn where nobody sees them (with a short one
+  // the first frame comes at once, and waiting for it would cost the first screen some
+  // 15 ms). A hidden page draws no frames; it starts at once.
   function startAfterFirstFrame() {
-    if (document.hidden || !window.requestAnimationFrame) return;
+    if (!longQuery || document.hidden || !window.requestAnimationFrame) return;
     Module.addRunDependency('page-frame');
     requestAnimationFrame(function() { Module.removeRunDependency('page-frame'); });
   }
