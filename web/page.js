@@ -212,6 +212,7 @@
     Module.onRuntimeInitialized = function() {};
     end('failed', null, 'Opened as a file, this page cannot load its program (the browser ' +
         'allows that only to a served page). Run scripts/web and open the address it prints.');
+    if (again) again.hidden = true;  // a reload would meet the same
   }
 
   if (unknown.length > 0) {
