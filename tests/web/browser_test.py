@@ -195,7 +195,8 @@ def page_run(browser, address, settings, typed, options):
         seen = page.evaluate(PAGE_LAYOUT)
         seen["keys"] = len([e for e in events if e["type"] != "keyUp"])
         if options.get("flood"):
-            seen["largest gap"] = page.evaluate("window.feldwerkFrames.largest")
+            seen["largest gap"], seen["gap from start"] = page.evaluate(
+                "[window.feldwerkFrames.largest, window.feldwerkFrames.fromStart]")
         if options.get("again") and state[0] == "ended" and seen["again"]:
             page.evaluate("document.getElementById('again').click()")
             time.sleep(0.2)
@@ -323,8 +324,8 @@ def run_session(browser, address, native_run, out, session):
     if tone is not None and tone != 50:
         problems.append("the animation's tone sounded at %s Hz, not 50" % tone)
     if "largest gap" in seen:
-        print("  %s: largest gap between animation frames %.0f ms"
-              % (name, seen["largest gap"]), flush=True)
+        print("  %s: largest gap between animation frames %.0f ms (%.0f ms from the page's "
+              "first frame on)" % (name, seen["largest gap"], seen["gap from start"]), flush=True)
     return problems
 
 
@@ -361,11 +362,15 @@ def measure(browser, address, web_run, runs=5):
 
 
 # The page's frames as the page sees them: the largest gap between two animation frames
-# from the first drawn screen on (window.feldwerkFrames.largest, in ms).
+# from the first drawn screen on (window.feldwerkFrames.largest, in ms), and from the
+# page's first frame once its script ran (fromStart: the program's start and its reading
+# of the address's keys included).
 FRAME_GAPS = """(() => {
-  const frames = window.feldwerkFrames = {last: 0, largest: 0, count: 0};
+  const frames = window.feldwerkFrames = {last: 0, largest: 0, count: 0, first: 0, fromStart: 0};
   function frame() {
     const now = performance.now();
+    if (frames.first !== 0) frames.fromStart = Math.max(frames.fromStart, now - frames.first);
+    if (window.feldwerk) frames.first = now;
     if (frames.last === 0 && window.feldwerk && window.feldwerk.firstFrameTime !== undefined) {
       frames.last = window.feldwerk.firstFrameTime;
     }
