@@ -17,8 +17,8 @@
 //
 //   A long address (over 64 KiB: a key script of up to 2 MiB) is moved, once read, into
 //   the tab's session storage, and the address becomes index.html#address-in-this-tab:
-//   the browser itself works on its address in the page's thread's way (the history, the
-//   address bar) and drew no frame for 250 ms and more at a time while it carried 1.27 MB.
+//   the browser's own work on a long address (its history, its address bar) held the
+//   page's frames back for 250 ms and more at a time with one of 1.27 MB.
 //   A reload or "Start again" in the same tab reads the kept address again; in another tab
 //   that short address says where the long one went.
 //
@@ -121,11 +121,11 @@
   var keptMark = '#address-in-this-tab';
   var keptName = 'feldwerk.address:';
 
+  var longQuery = false;  // the address is, or was, a long one
+
   // The query to read: the address's own, or the one kept in the tab for this page.
   // A long one is kept and the address shortened; where the tab cannot keep it, the
   // address stays as it is.
-  var longQuery = false;
-
   function pageQuery(problems) {
     var place = window.location.pathname;
     var search = window.location.search;
