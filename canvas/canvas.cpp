@@ -84,7 +84,8 @@ bool canvasOpen(Framebuffer& fb, std::string& why) {
   gCanvas.rgba.assign(pixels * 4, 255);
   // No pixel holds 255 (indexes are below 16), so the first picture is shown whole.
   gCanvas.shown.assign(pixels, 255);
-  gCanvas.lastTurn = emscripten_get_now();
+  // lastTurn stays: the program may have run a while before it opened the screen (it read
+  // a long key script from the page's address), and that counts towards its turn.
   fb.dirty = true;
   canvas_text::start();
   return true;

@@ -525,6 +525,22 @@ mergeInto(LibraryManager.library, {
       a.height = bottom - a.y;
     },
 
+    // Calls then once the browser has drawn a frame, in a task of its own, so that every
+    // turn the program gives the browser holds a frame. A turn of a message alone need not:
+    // the browser may run the next task first, and a frame then waited for two turns and
+    // more (96 ms and over with 50 ms turns). A hidden page draws no frames, so there the
+    // turn ends with a message at once.
+    afterFrame: function(then) {
+      // A message, unlike a timeout, is not held back to 4 ms when turns follow each other.
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function() { then(); };
+      if (typeof document !== 'undefined' && document.hidden) {
+        channel.port2.postMessage(0);
+        return;
+      }
+      requestAnimationFrame(function() { channel.port2.postMessage(0); });
+    },
+
     requestFrame: function() {
       if (this.frameRequested) return;
       this.frameRequested = true;
@@ -632,12 +648,7 @@ mergeInto(LibraryManager.library, {
   feldwerk_canvas_yield__deps: ['$feldwerkCanvas'],
   feldwerk_canvas_yield: function() {
     if (Asyncify.state === Asyncify.State.Normal && feldwerkCanvas.pending) feldwerkCanvas.draw();
-    Asyncify.handleSleep(function(wakeUp) {
-      // A message, unlike a timeout, is not held back to 4 ms when turns follow each other.
-      var channel = new MessageChannel();
-      channel.port1.onmessage = function() { wakeUp(); };
-      channel.port2.postMessage(0);
-    });
+    Asyncify.handleSleep(function(wakeUp) { feldwerkCanvas.afterFrame(wakeUp); });
   },
 
   feldwerk_canvas_tone__deps: ['$feldwerkCanvas'],

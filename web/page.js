@@ -12,8 +12,23 @@
 //
 //   The program's end is said in the screen's live region too (for a screen reader).
 //
+//   A name given twice (keys=12&keys={ctrl-break}) is refused too, naming it, rather than
+//   taking one of the two. A message that quotes what the address holds quotes it as the
+//   program quotes paths: control characters, C1 and bidi controls as \xNN of their UTF-8
+//   bytes, and a long text cut to its start with its length in bytes.
+//
+//   A long address (over 64 KiB: a key script of up to 2 MiB) is moved, once read, into
+//   the tab's session storage, and the address becomes index.html#address-in-this-tab:
+//   the browser's own work on a long address (its history, its address bar) held the
+//   page's frames back for 250 ms and more at a time with one of 1.27 MB.
+//   A reload or "Start again" in the same tab reads the kept address again; in another tab
+//   that short address says where the long one went.
+//
 //   The "Start again" button, shown once the program has ended, loads the page afresh with
 //   the same address.
+//
+//   Opened as a file (file://), the browser does not let the page load its program; the
+//   status line says so and how to serve it (scripts/web).
 //
 //   window.feldwerk = { state, exitCode, waitingForKey, firstFrameTime, toneSounding,
 //   keysTaken }: state is "running" until the program ends, then "ended" with exitCode 0,
@@ -45,6 +60,42 @@
     get keysTaken() { return Module['keysTaken'] || 0; }
   };
 
+  // --- The address's texts in messages ---
+
+  var longestQuoted = 48;  // characters; a longer text is cut to these and its length given
+
+  // Whether the character at code point c is shown as the bytes of its UTF-8: controls,
+  // DEL, C1 controls, the bidi controls (which would turn the message's text around) and
+  // lone surrogates (which have no UTF-8).
+  function escaped(c) {
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c === 0x61c || c === 0x200e || c === 0x200f ||
+           (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069) ||
+           (c >= 0xd800 && c <= 0xdfff);
+  }
+
+  // text in double quotes, as the program quotes paths in its messages.
+  function quoted(text) {
+    var characters = Array.from(text);
+    var cut = characters.length > longestQuoted;
+    var out = '"';
+    characters.slice(0, cut ? longestQuoted : characters.length).forEach(function(ch) {
+      var c = ch.codePointAt(0);
+      if (ch === '"' || ch === '\\') {
+        out += '\\' + ch;
+      } else if (escaped(c)) {
+        var bytes = c >= 0xd800 && c <= 0xdfff ?
+            [0xe0 | (c >> 12), 0x80 | ((c >> 6) & 63), 0x80 | (c & 63)] :
+            Array.from(new TextEncoder().encode(ch));
+        bytes.forEach(function(b) { out += '\\x' + (b < 16 ? '0' : '') + b.toString(16); });
+      } else {
+        out += ch;
+      }
+    });
+    out += '"';
+    if (cut) out += '... (' + new TextEncoder().encode(text).length + ' bytes)';
+    return out;
+  }
+
   function say(text) { statusLine.textContent = text; }
   function tell(line) { messages.textContent += line + '\n'; }
   function end(state, code, words) {
@@ -73,13 +124,55 @@
     return at < 0 ? 0 : new TextEncoder().encode(value.slice(0, at)).length + 1;
   }
 
+  // --- The long address, kept in the tab ---
+
+  var longAddress = 65536;  // characters of the query
+  var keptMark = '#address-in-this-tab';
+  var keptName = 'feldwerk.address:';
+
+  var longQuery = false;  // the address is, or was, a long one
+
+  // The query to read: the address's own, or the one kept in the tab for this page.
+  // A long one is kept and the address shortened; where the tab cannot keep it, the
+  // address stays as it is.
+  function pageQuery(problems) {
+    var place = window.location.pathname;
+    var search = window.location.search;
+    longQuery = search.length > longAddress || window.location.hash === keptMark;
+    if (search === '' && window.location.hash === keptMark) {
+      var kept = null;
+      try { kept = window.sessionStorage.getItem(keptName + place); } catch (e) {}
+      if (kept === null) {
+        problems.push('page: this address stands for a long one that only the tab that ' +
+                      'opened it keeps; open the long address again');
+        return '';
+      }
+      return kept;
+    }
+    if (search.length > longAddress && window.history && window.history.replaceState) {
+      try {
+        window.sessionStorage.setItem(keptName + place, search);
+        window.history.replaceState(null, '', place + keptMark);
+      } catch (e) {}
+    }
+    return search;
+  }
+
+  // --- The settings in the address ---
+
   var environment = {};
   var unknown = [];
   var refused = [];
-  new URLSearchParams(window.location.search).forEach(function(value, name) {
+  var given = {};
+  new URLSearchParams(pageQuery(refused)).forEach(function(value, name) {
     if (!Object.prototype.hasOwnProperty.call(settingNames, name)) {
       unknown.push(name);
       return;
+    }
+    given[name] = (given[name] || 0) + 1;
+    if (given[name] === 2) {
+      refused.push('page: the setting "' + name + '" is given more than once in the ' +
+                   'address; give it once');
     }
     var zero = zeroAt(value);
     if (zero === 0) {
@@ -94,12 +187,23 @@
     }
   });
 
+  // With a long address the program starts once the page has drawn its first frame: the
+  // browser then holds a new page's frames back for a second, and a program started
+  // before would have its first pictures drawn where nobody sees them (with a short one
+  // the first frame comes at once, and waiting for it would cost the first screen some
+  // 15 ms). A hidden page draws no frames; it starts at once.
+  function startAfterFirstFrame() {
+    if (!longQuery || document.hidden || !window.requestAnimationFrame) return;
+    Module.addRunDependency('page-frame');
+    requestAnimationFrame(function() { Module.removeRunDependency('page-frame'); });
+  }
+
   var Module = window.Module = {
     canvas: document.getElementById('screen'),
     arguments: [],
     preRun: [function() {
       for (var name in environment) Module.ENV[name] = environment[name];
-    }],
+    }, startAfterFirstFrame],
     onRuntimeInitialized: function() { say('running'); document.getElementById('screen').focus(); },
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); tell(text); },
@@ -111,8 +215,17 @@
     }
   };
 
+  // --- A page opened as a file ---
+  if (window.location.protocol === 'file:') {
+    Module.noInitialRun = true;
+    Module.onRuntimeInitialized = function() {};
+    end('failed', null, 'Opened as a file, this page cannot load its program (the browser ' +
+        'allows that only to a served page). Run scripts/web and open the address it prints.');
+    if (again) again.hidden = true;  // a reload would meet the same
+  }
+
   if (unknown.length > 0) {
-    tell('page: unknown setting ' + unknown.map(function(n) { return '"' + n + '"'; }).join(', ') +
+    tell('page: unknown setting ' + unknown.map(quoted).join(', ') +
          ' in the address; known: adapter, keys, clock');
   }
   refused.forEach(tell);

@@ -51,11 +51,17 @@ ESC_ALL = "{esc}{esc}{esc}{esc}{esc}{esc}x"
 FLOOD_KEYS = "5{bksp}" * 10000
 FLOOD_TAIL = "7{enter}" + ESC_ALL[1:]
 KEY_SCRIPT_100K = "5{bksp}" * 14286 + "7{enter}"  # 100,010 bytes
+# An address of 1.27 MB (the key script's braces take three characters each in it), and
+# one near the 2 MiB a browser allows; both leave the first row as "7{enter}" does.
+KEY_SCRIPT_1_27M = "5{bksp}" * 115400 + "7{enter}"
+KEY_SCRIPT_2M = "5{bksp}" * 180000 + "7{enter}"
 
 # name, page settings (the address), typed keys, exit code expected (None: still waits),
 # and options: window (width, height) of the tab; flood: the keys are sent as fast as the
 # browser takes them, and the page's largest gap between animation frames is reported;
-# again: once ended, "Start again" must bring the program up afresh.
+# again: once ended, "Start again" must bring the program up afresh; headless: the keys
+# the headless program is given in place of the address's (an environment value holds
+# at most 128 KiB), which must leave the same screen.
 SESSIONS = [
     ("every field left with Esc", {}, ESC_ALL, 0),
     ("a value in every row", {},
@@ -88,6 +94,12 @@ SESSIONS = [
      {"flood": True}),
     ("a key script of 100 kB in the address", {"keys": KEY_SCRIPT_100K, "clock": "virtual"},
      ESC_ALL[1:], 0, {"flood": True}),
+    ("an address of 1.27 MB", {"keys": KEY_SCRIPT_1_27M, "clock": "virtual"}, ESC_ALL[1:], 0,
+     {"flood": True, "headless": "7{enter}"}),
+    ("an address of 1.98 MB", {"keys": KEY_SCRIPT_2M, "clock": "virtual"}, ESC_ALL[1:], 0,
+     {"flood": True, "headless": "7{enter}"}),
+    ("Start again after a long address", {"keys": KEY_SCRIPT_100K, "clock": "virtual"},
+     ESC_ALL[1:], 0, {"again": True}),
 ]
 # Settings the program never sees, since the page refuses them first: the page's words.
 REFUSED = [
@@ -98,6 +110,19 @@ REFUSED = [
      'page: the setting "adapter" holds character 0 at position 4, which no setting can hold'),
     ("an unknown setting in the address", {"adaptor": "cga"},
      'page: unknown setting "adaptor" in the address; known: adapter, keys, clock'),
+    ("a setting given twice", [("keys", "12"), ("keys", "{ctrl-break}")],
+     'page: the setting "keys" is given more than once in the address; give it once'),
+    ("a name that would forge a line or turn the text around",
+     {"a\nfeldwerk: fake \u202e\x85\x1b[2J\"\\ü": "1"},
+     'page: unknown setting "a\\x0afeldwerk: fake \\xe2\\x80\\xae\\xc2\\x85\\x1b[2J\\"\\\\ü" in '
+     'the address; known: adapter, keys, clock'),
+    ("a long name, cut", {"x" * 100000: "1"},
+     'page: unknown setting "' + "x" * 48 + '"... (100000 bytes) in the address; known: '
+     'adapter, keys, clock'),
+    # The address a long one became, opened in a tab that does not keep the long one.
+    ("a long address's short form in another tab", "#address-in-this-tab",
+     "page: this address stands for a long one that only the tab that opened it keeps; "
+     "open the long address again"),
 ]
 SETTINGS = {"adapter": "FELDWERK_ADAPTER", "keys": "FELDWERK_KEYS", "clock": "FELDWERK_CLOCK"}
 ENDINGS = {0: "ended normally", 1: "graphics could not start", 2: "could not be used",
@@ -138,11 +163,14 @@ def page_run(browser, address, settings, typed, options):
     width, height = options.get("window", (800, 700))
     page = browser.new_page(width, height)
     try:
-        query = urllib.parse.urlencode(settings)
+        # settings: the address's names and values, or the rest of the address as it stands.
+        query = settings if isinstance(settings, str) else urllib.parse.urlencode(settings)
         if options.get("flood"):
             page.send("Page.enable")
             page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_GAPS})
-        page.send("Page.navigate", {"url": address + "index.html" + ("?" + query if query else "")})
+        if query and not query.startswith("#"):
+            query = "?" + query
+        page.send("Page.navigate", {"url": address + "index.html" + query})
         page.wait_for("window.feldwerk && window.Module && (window.feldwerk.firstFrameTime !== "
                       "undefined || window.feldwerk.state !== 'running')", SESSION_TIMEOUT)
         events = key_events.events(typed)
@@ -154,7 +182,7 @@ def page_run(browser, address, settings, typed, options):
             for event in events:
                 page.send("Input.dispatchKeyEvent", event)
         tone = None
-        if settings.get("clock") == "real" and typed:
+        if not isinstance(settings, str) and dict(settings).get("clock") == "real" and typed:
             # The keys were typed during the animation, so the page may sound its beeps.
             tone = page.wait_for("window.feldwerk.toneSounding || window.feldwerk.state !== "
                                  "'running' && -1", 5)
@@ -168,12 +196,17 @@ def page_run(browser, address, settings, typed, options):
         seen = page.evaluate(PAGE_LAYOUT)
         seen["keys"] = len([e for e in events if e["type"] != "keyUp"])
         if options.get("flood"):
-            seen["largest gap"] = page.evaluate("window.feldwerkFrames.largest")
+            seen["largest gap"], seen["gap from start"] = page.evaluate(
+                "[window.feldwerkFrames.largest, window.feldwerkFrames.fromStart]")
         if options.get("again") and state[0] == "ended" and seen["again"]:
             page.evaluate("document.getElementById('again').click()")
             time.sleep(0.2)
-            page.wait_for("window.feldwerk && window.feldwerk.waitingForKey", SESSION_TIMEOUT)
-            seen["started again"] = True
+            page.wait_for("window.feldwerk && (window.feldwerk.waitingForKey || "
+                          "window.feldwerk.state !== 'running')", SESSION_TIMEOUT)
+            seen["started again"] = page.evaluate(
+                "window.feldwerk.waitingForKey && "
+                "document.getElementById('messages').textContent === ''")
+            seen["address again"] = page.evaluate("window.location.href")
         return state, (width, height, base64.b64decode(rgb)), tone, seen
     finally:
         page.close()
@@ -226,6 +259,21 @@ def run_refused(browser, address, refused):
     return []
 
 
+def run_file_page(browser, web_run):
+    """The page opened as a file says how to open it instead."""
+    page = browser.new_page(800, 700)
+    try:
+        page.send("Page.navigate", {"url": "file://" + os.path.join(web_run, "index.html")})
+        page.wait_for("window.feldwerk && window.feldwerk.state !== 'running'", SESSION_TIMEOUT)
+        state, status = page.evaluate("[window.feldwerk.state, "
+                                      "document.getElementById('status').textContent]")
+    finally:
+        page.close()
+    if state != "failed" or "scripts/web" not in status:
+        return ["the page opened as a file is %s and says %r" % (state, status)]
+    return []
+
+
 def run_session(browser, address, native_run, out, session):
     name, settings, typed, expected = session[:4]
     options = session[4] if len(session) > 4 else {}
@@ -242,7 +290,14 @@ def run_session(browser, address, native_run, out, session):
                         % ("shown" if seen["again"] else "hidden", state))
     if options.get("again") and not seen.get("started again"):
         problems.append("\"Start again\" did not bring the program up afresh")
-    code, errors, snapshot = headless_run(native_run, settings, typed, folder)
+    if options.get("again") and len(urllib.parse.urlencode(settings)) > 65536:
+        if "#address-in-this-tab" not in seen.get("address again", ""):
+            problems.append("the long address was not kept in the tab: the page reloaded %.80s"
+                            % seen.get("address again", ""))
+    headless_settings = dict(settings)
+    if "headless" in options:
+        headless_settings["keys"] = options["headless"]
+    code, errors, snapshot = headless_run(native_run, headless_settings, typed, folder)
     want = 3 if expected is None else expected
     if code != want:
         problems.append("the headless program ended with %d, not %d" % (code, want))
@@ -270,8 +325,8 @@ def run_session(browser, address, native_run, out, session):
     if tone is not None and tone != 50:
         problems.append("the animation's tone sounded at %s Hz, not 50" % tone)
     if "largest gap" in seen:
-        print("  %s: largest gap between animation frames %.0f ms"
-              % (name, seen["largest gap"]), flush=True)
+        print("  %s: largest gap between animation frames %.0f ms (%.0f ms from the page's "
+              "first frame on)" % (name, seen["largest gap"], seen["gap from start"]), flush=True)
     return problems
 
 
@@ -334,11 +389,15 @@ def measure(browser, address, web_run, runs=5, throttling=1):
 
 
 # The page's frames as the page sees them: the largest gap between two animation frames
-# from the first drawn screen on (window.feldwerkFrames.largest, in ms).
+# from the first drawn screen on (window.feldwerkFrames.largest, in ms), and from the
+# page's first frame once its script ran (fromStart: the program's start and its reading
+# of the address's keys included).
 FRAME_GAPS = """(() => {
-  const frames = window.feldwerkFrames = {last: 0, largest: 0, count: 0};
+  const frames = window.feldwerkFrames = {last: 0, largest: 0, count: 0, first: 0, fromStart: 0};
   function frame() {
     const now = performance.now();
+    if (frames.first !== 0) frames.fromStart = Math.max(frames.fromStart, now - frames.first);
+    if (window.feldwerk) frames.first = now;
     if (frames.last === 0 && window.feldwerk && window.feldwerk.firstFrameTime !== undefined) {
       frames.last = window.feldwerk.firstFrameTime;
     }
@@ -486,6 +545,7 @@ def main():
         runs += [(session, run_access, (browser, address, native_run, out, session))
                  for session in access_sessions.SESSIONS]
         runs += [(("the input over the field at every size",), run_looks, (browser, address, out))]
+        runs.append((("the page opened as a file",), run_file_page, (browser, web_run)))
         for session, run, arguments in runs:
             if args.only and session[0] not in args.only:
                 continue
