@@ -72,3 +72,19 @@ install(FILES ${PROJECT_BINARY_DIR}/feldwerk.pc DESTINATION ${CMAKE_INSTALL_LIBD
 
 install(DIRECTORY ${FELDWERK_RUN_DIR}/ DESTINATION ${FELDWERK_DATA_INSTALL_DIR}
         FILES_MATCHING PATTERN "*.DRV" PATTERN "*.FNT")
+
+# The licence and the notices of what the installation holds (cmake/feldwerk_licences.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/feldwerk_licences.cmake)
+set(licence_parts png)
+if(FELDWERK_WINDOW)
+  list(APPEND licence_parts window)
+endif()
+if(WIN32)
+  list(APPEND licence_parts mingw)
+endif()
+feldwerk_licences(licences ${licence_parts})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feldwerk)
+foreach(name source IN ZIP_LISTS licences_NAMES licences_FILES)
+  install(FILES ${source} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feldwerk/licences RENAME ${name})
+endforeach()
