@@ -16,14 +16,15 @@
 #     CMAKE_PREFIX_PATH and through pkg-config with PKG_CONFIG_PATH exported, run from /
 #
 # The bare system is made once into ~/.cache/feldwerk/chroot/base (about 30 s, 210 MB) and
-# copied for each run into ~/.cache/feldwerk/chroot/run; the packages apt downloads are
-# kept in ~/.cache/feldwerk/chroot/archives, so a rerun downloads nothing but the package
-# lists. Skipped, with the reason, where not root or without debootstrap.
+# copied for each run into ~/.cache/feldwerk/chroot/run (1.1 GB, removed after a run that
+# passed); the packages apt downloads (190 MB) are kept in ~/.cache/feldwerk/chroot/archives,
+# so a rerun downloads nothing but the package lists. Skipped, with the reason, where not
+# root, without debootstrap, or where /proc cannot be mounted in the chroot (a container
+# without the right).
 # Usage: tests/chroot/run.sh [BUILD] (BUILD: a built default preset folder to compare the
 # snapshot with)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-source_dir=$PWD
 build=${1:-}
 
 skip() {
@@ -33,6 +34,12 @@ skip() {
 fail() {
   echo "chroot: $*" >&2
   exit 1
+}
+# A step that fails without stopping the ones after it; the run fails at its end.
+problems=0
+problem() {
+  echo "chroot: FAIL: $*" >&2
+  problems=$((problems + 1))
 }
 [ "$(id -u)" -eq 0 ] || skip "debootstrap and chroot need root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/bootstrap test installs it)"
@@ -52,29 +59,29 @@ if [ ! -d "$base" ]; then
   mv "$base.tmp" "$base"
 fi
 
-mounts=()
-unmount_all() {
-  local i
-  for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do umount -l "${mounts[i]}" 2>/dev/null || true; done
-  mounts=()
+# One run at a time: a second would remove the first one's folder under it.
+exec 9>"$cache/lock"
+flock -n 9 || fail "another run uses $cache"
+# The only mount is the chroot's /proc (its /dev holds the nodes debootstrap made). It is
+# undone at the end, and before the folder of an earlier run is removed.
+unmount_proc() {
+  if mountpoint -q "$root/proc"; then umount "$root/proc" || umount -l "$root/proc"; fi
 }
-trap unmount_all EXIT
-bind() {
-  mkdir -p "$2"
-  mount --bind "$1" "$2" || fail "cannot bind $1 to $2"
-  mounts+=("$2")
-}
+trap unmount_proc EXIT
 
 echo "chroot: a fresh copy of the bare system" >&2
-[ ! -d "$root" ] || rm -rf --one-file-system "$root"
+if [ -d "$root" ]; then
+  unmount_proc
+  ! mountpoint -q "$root/proc" || fail "$root/proc is still mounted"
+  rm -rf --one-file-system "$root"
+fi
 cp -a "$base" "$root"
-mkdir -p "$archives/partial"
+mkdir -p "$archives"
+# The packages downloaded before, linked in; those downloaded now are linked out after the
+# first run.
+find "$archives" -name '*.deb' -exec cp -ln -t "$root/var/cache/apt/archives" {} +
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-mkdir -p "$root/proc"
-mount -t proc proc "$root/proc" || fail "cannot mount /proc in the chroot"
-mounts+=("$root/proc")
-bind /dev "$root/dev"
-bind "$archives" "$root/var/cache/apt/archives"
+mount -t proc proc "$root/proc" || skip "cannot mount /proc in the chroot"
 
 # The tree as git knows it (tracked files and new ones not ignored), without build folders.
 mkdir -p "$root/src/feldwerk"
@@ -93,8 +100,10 @@ chroot --userspec=nobody:nogroup "$root" /usr/bin/env -i HOME=/tmp PATH=/usr/bin
   /src/feldwerk/scripts/bootstrap demo >/dev/null 2>"$root/tmp/bootstrap.err"
 code=$?
 set -e
-[ "$code" -eq 3 ] && grep -q 'no sudo' "$root/tmp/bootstrap.err" ||
-  { cat "$root/tmp/bootstrap.err" >&2; fail "bootstrap without root and sudo ended with $code"; }
+if [ "$code" -ne 3 ] || ! grep -q 'no sudo' "$root/tmp/bootstrap.err"; then
+  cat "$root/tmp/bootstrap.err" >&2
+  fail "bootstrap without root and sudo ended with $code"
+fi
 
 started=$SECONDS
 echo "chroot: scripts/demo headless with no key script" >&2
@@ -108,6 +117,7 @@ last=$(tail -n 1 "$errors")
 grep -q '^feldwerk: .*FELDWERK_KEYS.*FELDWERK_DISPLAY' <<<"$last" ||
   { cat "$errors" >&2; fail "the headless first run's last line does not say what it needs: $last"; }
 echo "chroot: first run: $last ($((SECONDS - started)) s with the packages and the build)" >&2
+find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -ln -t "$archives" {} +
 
 echo "chroot: scripts/demo from another folder with a key script and a snapshot" >&2
 keys='123{enter}{esc}{esc}1.5{enter}{esc}Hallo{enter}x'
@@ -134,10 +144,11 @@ installed=(include/feldwerk/feldwerk.h lib/libfeldwerk_fieldio.a lib/cmake/feldw
            lib/pkgconfig/feldwerk.pc bin/feldwerk-demo share/feldwerk/EGAVGA.DRV
            share/doc/feldwerk/LICENSE share/doc/feldwerk/NOTICE)
 check_install() {
-  local prefix=$1 file
+  local prefix=$1 file missing=0
   for file in "${installed[@]}"; do
-    [ -f "$root$prefix/$file" ] || fail "$prefix has no $file"
+    [ -f "$root$prefix/$file" ] || { echo "chroot: $prefix has no $file" >&2; missing=1; }
   done
+  return $missing
 }
 
 echo "chroot: cmake --install right after scripts/demo" >&2
@@ -146,20 +157,22 @@ in_chroot 'cd /src/feldwerk && cmake --install build --prefix /opt/after-demo' >
 code=$?
 set -e
 if [ "$code" -eq 0 ]; then
-  check_install /opt/after-demo
+  check_install /opt/after-demo || problem "cmake --install after scripts/demo left out files"
 elif [ -n "$(ls -A "$root/opt/after-demo" 2>/dev/null)" ]; then
-  cat "$root/root/install.log" >&2
-  fail "cmake --install after scripts/demo failed ($code) and left a half installation"
+  tail -5 "$root/root/install.log" >&2
+  problem "cmake --install after scripts/demo failed ($code) and left a half installation"
 else
   echo "chroot: it stops before copying anything: $(grep -m1 -i 'error' "$root/root/install.log" || true)" >&2
 fi
 
 echo "chroot: the library built and installed with only the demo's packages" >&2
 started=$SECONDS
+# shellcheck disable=SC2016 # expanded in the chroot
 in_chroot 'cd /src/feldwerk && cmake --preset default && cmake --build --preset default -j "$(nproc)" &&
   cmake --install build --prefix /opt/feldwerk' >"$root/root/library.log" 2>&1 ||
-  { tail -20 "$root/root/library.log" >&2; fail "the library does not build and install"; }
-check_install /opt/feldwerk
+  { tail -20 "$root/root/library.log" >&2; fail "the library does not build and install" \
+    "($problems step(s) before failed)"; }
+check_install /opt/feldwerk || fail "the installation in /opt/feldwerk is not whole"
 echo "chroot: built and installed in $((SECONDS - started)) s" >&2
 
 echo "chroot: an own program against /opt/feldwerk, run from /" >&2
@@ -172,12 +185,16 @@ find_package(feldwerk REQUIRED)
 add_executable(own main.cpp)
 target_link_libraries(own PRIVATE feldwerk::feldwerk)
 EOF
+# shellcheck disable=SC2016 # expanded in the chroot
 in_chroot 'cd /root/own && cmake -S . -B build -DCMAKE_PREFIX_PATH=/opt/feldwerk &&
   cmake --build build &&
   export PKG_CONFIG_PATH=/opt/feldwerk/lib/pkgconfig &&
   g++ main.cpp $(pkg-config --cflags --libs feldwerk) -o own-pc' >"$root/root/own.log" 2>&1 ||
   { tail -20 "$root/root/own.log" >&2; fail "the own program does not build against /opt/feldwerk"; }
 for program in /root/own/build/own /root/own/own-pc; do
-  in_chroot "cd / && FELDWERK_KEYS='42{enter}x' $program" || fail "$program ended with $? run from /"
+  in_chroot "cd / && FELDWERK_KEYS='42{enter}x' $program" || problem "$program ended with $? run from /"
 done
+((problems == 0)) || fail "$problems step(s) failed (the chroot stays in $root until the next run)"
+unmount_proc
+rm -rf --one-file-system "$root"
 echo "chroot: all passed" >&2
