@@ -5,10 +5,10 @@
 #
 # feldwerk_licences(VAR PART...) sets VAR to name=file pairs (name: the file's name in the
 # artifact's licence folder), and VAR_NAMES and VAR_FILES to the same as two lists, for the
-# font data, which every build converts, and for each
-# PART: png (libpng and zlib), window (SDL2), mingw (the MinGW-w64 runtime and GCC's
-# runtime libraries, linked statically), web (emscripten's runtime). A copyright file that
-# is missing stops the configuration with the package to install.
+# font data, which every build converts, and for each PART: png (libpng and zlib), window
+# (SDL2), mingw (the MinGW-w64 runtime and GCC's runtime libraries, linked statically), web
+# (emscripten's runtime). A copyright file that is missing stops the configuration with
+# the package to install.
 include_guard(GLOBAL)
 
 function(feldwerk_licences var)
