@@ -51,6 +51,10 @@ root=$cache/run
 archives=$cache/archives
 mirror=http://deb.debian.org/debian
 
+mkdir -p "$cache"
+# One run at a time: a second would remove the first one's folder under it.
+exec 9>"$cache/lock"
+flock -n 9 || fail "another run uses $cache"
 if [ ! -d "$base" ]; then
   echo "chroot: making the bare system ($base)" >&2
   rm -rf "$base.tmp"
@@ -59,9 +63,6 @@ if [ ! -d "$base" ]; then
   mv "$base.tmp" "$base"
 fi
 
-# One run at a time: a second would remove the first one's folder under it.
-exec 9>"$cache/lock"
-flock -n 9 || fail "another run uses $cache"
 # The only mount is the chroot's /proc (its /dev holds the nodes debootstrap made). It is
 # undone at the end, and before the folder of an earlier run is removed.
 unmount_proc() {
