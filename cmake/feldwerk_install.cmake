@@ -106,3 +106,18 @@ install(DIRECTORY ${FELDWERK_RUN_DIR}/ DESTINATION ${FELDWERK_DATA_INSTALL_DIR}
 if(TARGET feldwerk-demo)
   install(TARGETS feldwerk-demo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The licence and the notices of what the installation holds (cmake/feldwerk_licences.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/feldwerk_licences.cmake)
+set(licence_parts png)
+if(FELDWERK_WINDOW)
+  list(APPEND licence_parts window)
+endif()
+if(WIN32)
+  list(APPEND licence_parts mingw)
+endif()
+feldwerk_licences(licences ${licence_parts})
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feldwerk)
+foreach(name source IN ZIP_LISTS licences_NAMES licences_FILES)
+  install(FILES ${source} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/feldwerk/licences RENAME ${name})
+endforeach()

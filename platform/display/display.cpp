@@ -193,11 +193,24 @@ bool waitForKeys(int timeoutMs) {
   return true;
 }
 
-const char* noKeyCause() {
-  if (state().screen == nullptr)
+std::string noKeyCause() {
+  const DisplayState& s = state();
+  if (s.screen == nullptr)
     return "no screen is open, so no key can come (a display delivers keys only from InitGraph "
            "to CloseGraph, and the key script has none left)";
-  return "key script exhausted";
+  if (s.settings.display != &kHeadlessDisplay || !s.settings.scriptKeys.empty())
+    return "key script exhausted";
+  // A first run on a machine without a window system lands here: say what would give the
+  // program its keys, and which displays it offers.
+  std::string cause =
+      "no key can come: the headless display has no key script; set FELDWERK_KEYS to the keys "
+      "to type";
+  const DisplayList& list = displays();
+  for (int i = 0; i < list.count; ++i) {
+    cause += i == 0 ? ", or choose a display that takes keys: FELDWERK_DISPLAY=" : " or ";
+    cause += list.drivers[i]->name;
+  }
+  return cause;
 }
 
 void tone(unsigned hertz) {

@@ -30,9 +30,10 @@ KeyQueue& keys();
 // program here.
 bool waitForKeys(int timeoutMs);
 // Why no key can come once waitForKeys said so, as the end's message: "key script
-// exhausted" with a screen open; with none "no screen is open, so no key can come (...)",
-// on every display.
-const char* noKeyCause();
+// exhausted" with a screen open; on the headless display with no key script at all, what
+// would give the program keys (FELDWERK_KEYS, or FELDWERK_DISPLAY= one of the registered
+// displays); with no screen "no screen is open, so no key can come (...)", on every display.
+std::string noKeyCause();
 
 // Sounds a square wave of hertz (0: silence) while a screen is open; close() silences it,
 // and without a screen nothing sounds.

@@ -201,6 +201,20 @@ TEST(DemoProgram, CtrlBreakInAFieldEndsWith255) {
   EXPECT_TRUE(run.hasSnapshot);
 }
 
+// A first run with no window system and no key script: one line that says what the
+// program needs, and the code of a key script run out.
+TEST(DemoProgram, WithNoKeyScriptSaysInOneLineWhatItNeeds) {
+  const ProgramRun run = RunDemo({});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_EQ(run.errors.rfind("feldwerk: no key can come: the headless display has no key script; "
+                             "set FELDWERK_KEYS to the keys to type",
+                             0),
+            0u)
+      << run.errors;
+  EXPECT_TRUE(run.hasSnapshot);
+}
+
 TEST(DemoProgram, EndsWith3WhenTheKeyScriptRunsOut) {
   const ProgramRun run = RunDemo({{"FELDWERK_KEYS", "12"}});
   EXPECT_EQ(run.exitCode, 3);

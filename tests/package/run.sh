@@ -9,6 +9,7 @@
 #   - every such program started from / with no FELDWERK_DATA: its driver and font files
 #     are the built-in copy that linking feldwerk::feldwerk (or pkg-config feldwerk) brings
 #   - the installed demo program started from another folder
+#   - the install carries LICENSE, NOTICE and the notices of what it links or converts
 # Usage: tests/package/run.sh BUILD (a configured and built default preset folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -34,6 +35,15 @@ run_headless() {
 echo "package: install" >&2
 prefix="$root/$out/install"
 cmake --install "$build" --prefix "$prefix" >/dev/null
+
+echo "package: the licence and the notices of what is linked or converted in" >&2
+doc="$prefix/share/doc/feldwerk"
+cmp -s LICENSE "$doc/LICENSE" || fail "the install has not the tree's LICENSE in share/doc/feldwerk/"
+cmp -s NOTICE "$doc/NOTICE" || fail "the install has not the tree's NOTICE in share/doc/feldwerk/"
+for notice in hershey-fonts-data console-data console-setup libpng zlib SDL2; do
+  grep -qi copyright "$doc/licences/$notice.txt" 2>/dev/null ||
+    fail "the install has no notice share/doc/feldwerk/licences/$notice.txt"
+done
 
 echo "package: only public headers installed, each on its own and quiet under strict warnings" >&2
 # All but the canvas display's, which only the web build has (and it installs nothing).

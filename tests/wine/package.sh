@@ -6,7 +6,8 @@
 #     (toolchain file and find_package; and through pkg-config with plain g++) and runs
 #     under Wine, headless, from another folder; examples/own-display builds against it
 #   - the zip unpacks into one folder holding exactly the program, its data files,
-#     README.txt and the licences; the program imports no DLL but Windows' own; started
+#     README.txt, feldwerk's licence and the notices of what it links or converts (the
+#     install too); the program imports no DLL but Windows' own; started
 #     from that folder (and from another one) under Wine, headless with a key script, it
 #     ends with 0 and leaves the snapshot the build's own program leaves
 # Usage: tests/wine/package.sh WINDOWS-BUILD (a built windows preset folder; the zip
@@ -44,7 +45,10 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in include/feldwerk/feldwerk.h include/feldwerk/window.h lib/libfeldwerk_fieldio.a \
   lib/libfeldwerk_window.a lib/libfeldwerk_platform.a lib/libfeldwerk_numeric.a \
   lib/cmake/feldwerk/feldwerkConfig.cmake lib/pkgconfig/feldwerk.pc bin/feldwerk-demo.exe \
-  share/feldwerk/EGAVGA.DRV share/feldwerk/TRIP.FNT; do
+  share/feldwerk/EGAVGA.DRV share/feldwerk/TRIP.FNT share/doc/feldwerk/LICENSE \
+  share/doc/feldwerk/NOTICE share/doc/feldwerk/licences/SDL2.txt share/doc/feldwerk/licences/libpng.txt \
+  share/doc/feldwerk/licences/zlib.txt share/doc/feldwerk/licences/mingw-w64.txt \
+  share/doc/feldwerk/licences/gcc-runtime.txt; do
   [ -f "$prefix/$file" ] || fail "the install has no $file"
 done
 
@@ -87,13 +91,23 @@ $name/SANS.FNT
 $name/TRIP.FNT
 $name/feldwerk-demo.exe
 $name/licences/
+$name/licences/LICENSE.txt
 $name/licences/NOTICE.txt
 $name/licences/SDL2.txt
-$name/licences/mingw-w64.txt"
+$name/licences/console-data.txt
+$name/licences/console-setup.txt
+$name/licences/gcc-runtime.txt
+$name/licences/hershey-fonts-data.txt
+$name/licences/libpng.txt
+$name/licences/mingw-w64.txt
+$name/licences/zlib.txt"
 diff <(echo "$expected") <(cd "$out/unpacked" && find . -mindepth 1 | sed 's|^\./||' |
   while read -r f; do [ -d "$f" ] && echo "$f/" || echo "$f"; done | LC_ALL=C sort) ||
   fail "the zip holds other files than these"
 folder="$out/unpacked/$name"
+cmp -s LICENSE "$folder/licences/LICENSE.txt" || fail "the zip's licences\\LICENSE.txt is not the tree's LICENSE"
+grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$folder/licences/gcc-runtime.txt" ||
+  fail "the zip's licences\\gcc-runtime.txt lacks the GCC Runtime Library Exception"
 # The DLLs every Windows has; anything else would have to travel with the program.
 system_dlls='^(advapi32|gdi32|imm32|kernel32|msvcrt|ole32|oleaut32|setupapi|shell32|user32|version|winmm)\.dll$'
 imports=$(x86_64-w64-mingw32-objdump -p "$folder/feldwerk-demo.exe" | awk '/DLL Name:/ {print tolower($3)}')

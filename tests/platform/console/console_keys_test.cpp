@@ -163,12 +163,13 @@ TEST_F(ConsoleTest, KeyWaitingOnAnExhaustedScriptEndsTheProgramWithCode3) {
 TEST_F(ConsoleTest, ReadKeyCharOnAnExhaustedScriptEndsTheProgramWithCode3) {
   EXPECT_EXIT(
       {
-        start("", true);
+        start("x", true);
+        ReadKeyChar();
         ReadKeyChar();
         std::exit(0);
       },
       ::testing::ExitedWithCode(3), "key script exhausted");
-  EXPECT_EQ(traceText(), "ReadKeyChar -> exhausted\n");
+  EXPECT_EQ(traceText(), "ReadKeyChar -> 120\nReadKeyChar -> exhausted\n");
   EXPECT_TRUE(fs::exists(snapshotPath()));
 }
 

@@ -57,6 +57,11 @@ constexpr DisplayDriver endingDisplay(const char* name) {
           [](KeyQueue&, unsigned) { return kEnd; },
           /*realClock=*/true};
 }
+// What a wait for a key says on the headless display that was given no key script at all.
+constexpr const char* kNoKeyScript =
+    "no key can come: the headless display has no key script; set FELDWERK_KEYS to the keys to "
+    "type";
+
 const DisplayDriver kClosingDisplay = endingDisplay<DisplayStatus::Closed>("closing");
 const DisplayDriver kLosingDisplay = endingDisplay<DisplayStatus::Lost>("losing");
 
@@ -179,15 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                 EndReason::CtrlBreak, 255, "", 1, "ReadKeyChar -> ctrl-break\nCloseGraph\n"},
         EndCase{"KeysRunOutInAField", &kHeadlessDisplay, "12", editAField, EndReason::KeysExhausted,
                 3, "key script exhausted", 0, "KeyWaiting -> false\nCloseGraph\n"},
-        EndCase{"KeysRunOutInARead", &kHeadlessDisplay, "", [] { ReadKeyChar(); },
+        EndCase{"KeysRunOutInARead", &kHeadlessDisplay, "x",
+                [] {
+                  ReadKeyChar();
+                  ReadKeyChar();
+                },
                 EndReason::KeysExhausted, 3, "key script exhausted", 0,
                 "ReadKeyChar -> exhausted\nCloseGraph\n"},
-        EndCase{"KeysRunOutInAPoll", &kHeadlessDisplay, "",
+        EndCase{"NoKeyScriptInARead", &kHeadlessDisplay, "", [] { ReadKeyChar(); },
+                EndReason::KeysExhausted, 3, kNoKeyScript, 0,
+                "ReadKeyChar -> exhausted\nCloseGraph\n"},
+        EndCase{"NoKeyScriptInAPoll", &kHeadlessDisplay, "",
                 [] {
                   while (!KeyWaiting()) {
                   }
                 },
-                EndReason::KeysExhausted, 3, "key script exhausted", 0,
+                EndReason::KeysExhausted, 3, kNoKeyScript, 0,
                 "KeyWaiting -> false\nCloseGraph\n"},
         EndCase{"WindowClosedInAField", &kClosingDisplay, "1", editAField, EndReason::WindowClosed,
                 255, "", 0, "OutText \"1\"\nCloseGraph\n"},
@@ -220,11 +232,28 @@ TEST_F(EndHandlerTest, AnEndInsideTheHandlerGoesToTheDefault) {
         ReadKeyChar();
         std::exit(1);
       },
-      ::testing::ExitedWithCode(3), "^feldwerk: key script exhausted\n$");
+      ::testing::ExitedWithCode(3), std::string("^feldwerk: ") + kNoKeyScript + "\n$");
   EXPECT_TRUE(fs::exists(snapshotPath())) << "the default wrote no snapshot";
   const std::string trace = readFile(tracePath());
   EXPECT_TRUE(trace.ends_with("\nReadKeyChar -> exhausted\nReadKeyChar -> exhausted\n"))
       << trace.substr(trace.size() > 200 ? trace.size() - 200 : 0);
+}
+
+// With no key script, the headless display's end names every display the program offers
+// that could give it keys.
+TEST_F(EndHandlerTest, NoKeyScriptNamesTheDisplaysThatTakeKeys) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RegisterDisplay(kClosingDisplay);
+        RegisterDisplay(kLosingDisplay);
+        openScreen(kHeadlessDisplay, "");
+        ReadKeyChar();
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(3),
+      std::string("^feldwerk: ") + kNoKeyScript +
+          ", or choose a display that takes keys: FELDWERK_DISPLAY=closing or losing\n$");
 }
 
 // A bad setting reaches the host's handler too, from InitConsole (a fresh process: the
