@@ -15,6 +15,7 @@
 #include "platform/display/environment.h"
 #include "platform/output/atomic_write.h"
 #include "platform/output/output_path.h"
+#include "platform/output/recording.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -56,8 +57,8 @@ bool keysMayCome(DisplayStatus status) {
   return status == DisplayStatus::Running;
 }
 
-// The snapshot and the trace may be written only where a regular file is or may be
-// created (and, for the snapshot, its temporary file beside it); both are checked at the
+// The snapshot, the trace and the recording may be written only where a regular file is or may be
+// created (and, for the files written as a whole, their temporary file beside it); both are checked at the
 // start, so that a path that cannot be used is told before a session is spent on it.
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
@@ -67,6 +68,10 @@ bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   }
   if (!settings.tracePath.empty() && !CheckOutputPath(settings.tracePath, reason)) {
     why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + reason;
+    return false;
+  }
+  if (!settings.recordPath.empty() && !CheckAtomicWritePath(settings.recordPath, reason)) {
+    why = "FELDWERK_RECORD: cannot write " + trace::quoted(settings.recordPath) + ": " + reason;
     return false;
   }
   return true;
@@ -131,6 +136,8 @@ bool configure(const DisplaySettings& settings, std::string& why) {
     why = "FELDWERK_TRACE: cannot open " + trace::quoted(settings.tracePath) + ": " + why;
     return false;
   }
+  recording::finish();
+  if (!settings.recordPath.empty()) recording::start(settings.recordPath);
   s.settings = settings;
   s.keys = settings.scriptKeys;
   s.virtualMs = 0;
