@@ -1,5 +1,6 @@
 # Install: the public headers, the libraries, the run-time files under share/feldwerk/, a
-# CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc).
+# CMake package (find_package(feldwerk), with feldwerk_add_screen_test), a pkg-config file
+# (feldwerk.pc) and the screen test's check, bin/feldwerk-screen-test.
 include(CMakePackageConfigHelpers)
 
 set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_builtin_data
@@ -7,10 +8,14 @@ set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio
 if(FELDWERK_WINDOW)
   list(APPEND FELDWERK_INSTALL_TARGETS feldwerk_window)
 endif()
+if(TARGET feldwerk-screen-test)
+  list(APPEND FELDWERK_INSTALL_TARGETS feldwerk-screen-test)
+endif()
 install(TARGETS ${FELDWERK_INSTALL_TARGETS}
         EXPORT feldwerkTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The built-in data files: one object file, which feldwerk::data and the pkg-config Libs name
@@ -38,6 +43,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cma
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
               ${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/feldwerk_screen_test.cmake
         DESTINATION ${FELDWERK_CMAKE_DIR})
 
 # pkg-config: the prefix is where the file itself lies, so a relocated install still works.
