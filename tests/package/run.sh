@@ -9,6 +9,8 @@
 #   - every such program started from / with no FELDWERK_DATA: its driver and font files
 #     are the built-in copy that linking feldwerk::feldwerk (or pkg-config feldwerk) brings
 #   - the installed demo program started from another folder
+#   - a project's screen tests with feldwerk_add_screen_test and the installed
+#     feldwerk-screen-test (screen_test.sh)
 # Usage: tests/package/run.sh BUILD (a configured and built default preset folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -84,6 +86,9 @@ echo "package: the installed demo program from another folder" >&2
 (cd "$out/elsewhere" &&
   FELDWERK_DISPLAY=headless FELDWERK_KEYS='{esc}{esc}{esc}{esc}{esc}{esc}x' "$prefix/bin/feldwerk-demo") ||
   fail "the installed feldwerk-demo ended with $?"
+
+echo "package: screen tests of a project of its own (tests/package/screen_test.sh)" >&2
+tests/package/screen_test.sh "$prefix" "$root/$out/screen"
 
 echo "package: without the window display, no SDL2 asked for" >&2
 nowindow="$out/nowindow"
