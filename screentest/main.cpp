@@ -10,7 +10,8 @@
 // end of the key script file are not keys. It runs in the current folder, with its
 // arguments as given, never through a shell. What it leaves goes into FOLDER (default
 // screen-test-NAME in the current folder): actual.png and actual.trace, and on a mismatch
-// report.html with expected.png, actual.png and difference.png beside it.
+// report.html with expected.png, actual.png and difference.png beside it; these five
+// names are replaced at the start, nothing else in FOLDER is touched.
 //
 // Exit codes: 0 the screen (and trace) as stored, or stored; 1 a mismatch; 2 a test that
 // cannot run: bad arguments, a key script that is missing or cannot be read, a stored file
