@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <feldwerk/key_queue.h>
 
@@ -37,5 +38,14 @@ void keySeen(const KeyQueue& keys);
 
 // Writes the recording and ends it; harmless when none runs.
 void finish();
+
+// Tells follower of each key that joins the session, for a display that offers the session
+// itself (the page's replay link): added is the script of the keys read since it was last
+// told (all of them the first time), pending the script of the key last seen waiting and
+// not read, which replaces the one told before (empty: none). The session's script is all
+// of added so far, then pending. Starts a recording without a file when none runs; one
+// with a file goes on as it was. nullptr stops following.
+using Follower = void (*)(std::string_view added, std::string_view pending);
+void follow(Follower follower);
 
 }  // namespace feldwerk::recording

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <feldwerk/console.h>
 #include <feldwerk/display.h>
 #include <feldwerk/settings.h>
 
 #include "platform/keyboard/key_script.h"
+#include "platform/output/recording.h"
 
 namespace feldwerk {
 namespace {
@@ -87,6 +89,31 @@ TEST_F(Recording, HoldsTheKeysReadAndTheOneLastSeenWaiting) {
     }
     EXPECT_EQ(written("keys.txt"), c.recorded);
   }
+}
+
+// A display that offers the session itself (the page) follows it key by key, without a file.
+TEST_F(Recording, AFollowerLearnsTheSessionAsItGrows) {
+  static std::string session;
+  static std::vector<std::string> told;  // the session's script after each call
+  session.clear();
+  told.clear();
+  DisplaySettings settings;
+  KeyScriptError error;
+  ASSERT_TRUE(ParseKeyScript("a{f1}b", settings.scriptKeys, error));
+  std::string why;
+  ASSERT_TRUE(display::configure(settings, why)) << why;
+  recording::follow([](std::string_view added, std::string_view pending) {
+    session += added;
+    told.push_back(session + std::string(pending));
+  });
+  ReadKeyChar();
+  ReadKeyChar();
+  ReadKeyChar();
+  ASSERT_TRUE(KeyWaiting());
+  ASSERT_TRUE(KeyWaiting());  // the same key seen again: nothing new to tell
+  recording::follow(nullptr);
+  EXPECT_EQ(told, (std::vector<std::string>{"a", "a{f1}", "a{f1}b"}));
+  EXPECT_TRUE(fs::is_empty(dir_));
 }
 
 TEST_F(Recording, APathWhereNoFileCanBeWrittenIsRefusedAtTheStart) {
