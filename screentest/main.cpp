@@ -102,7 +102,8 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
   if (o.keys.empty() || o.snapshot.empty()) return why = "--keys and --snapshot are needed", false;
   if (o.command.empty()) return why = "no program after --", false;
   if (o.adapter != "vga" && o.adapter != "ega" && o.adapter != "cga" && o.adapter != "herc")
-    return why = "--adapter " + trace::quoted(o.adapter) + " is not one of: vga ega cga herc", false;
+    return why = "--adapter " + trace::quoted(o.adapter) + " is not one of: vga ega cga herc",
+           false;
   return true;
 }
 
@@ -144,9 +145,9 @@ bool writeFile(const std::string& path, const std::string& text, std::string& wh
 // that would make the program write elsewhere, and the test's settings.
 std::vector<std::string> programEnvironment(const Options& o, const std::string& script,
                                             const std::string& snapshot, const std::string& trace) {
-  const char* made[] = {"FELDWERK_DISPLAY=", "FELDWERK_ADAPTER=", "FELDWERK_KEYS=",
-                        "FELDWERK_SNAPSHOT=", "FELDWERK_CLOCK=", "FELDWERK_TRACE=",
-                        "FELDWERK_RECORD=", "FELDWERK_UPDATE="};
+  const char* made[] = {
+      "FELDWERK_DISPLAY=", "FELDWERK_ADAPTER=", "FELDWERK_KEYS=",   "FELDWERK_SNAPSHOT=",
+      "FELDWERK_CLOCK=",   "FELDWERK_TRACE=",   "FELDWERK_RECORD=", "FELDWERK_UPDATE="};
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string_view entry = *e;
@@ -187,7 +188,8 @@ int main(int argc, char** argv) {
     if (std::string_view(update) == "1") {
       o.update = true;
     } else if (std::string_view(update) != "0") {
-      return fail(2, "FELDWERK_UPDATE=" + trace::quoted(update) + " is not 1 (store) or 0 (compare)");
+      return fail(2,
+                  "FELDWERK_UPDATE=" + trace::quoted(update) + " is not 1 (store) or 0 (compare)");
     }
   }
 
@@ -212,7 +214,8 @@ int main(int argc, char** argv) {
                            trace::quoted(*stored) + "; make it with: " + updateCommand(o));
     }
     if (!ReadPicture(o.snapshot, expected, why))
-      return fail(2, "the stored snapshot " + trace::quoted(o.snapshot) + " cannot be read: " + why);
+      return fail(2,
+                  "the stored snapshot " + trace::quoted(o.snapshot) + " cannot be read: " + why);
     if (!o.trace.empty() && !readFile(o.trace, expectedTrace, why))
       return fail(2, "the stored trace " + trace::quoted(o.trace) + " cannot be read: " + why);
   }
@@ -224,20 +227,20 @@ int main(int argc, char** argv) {
     return fail(2, "cannot make the folder " + trace::quoted(out.string()) + ": " + made.message());
   const fs::path actualPng = out / "actual.png", actualTrace = out / "actual.trace",
                  report = out / "report.html";
-  for (const char* old : {"actual.png", "actual.trace", "expected.png", "difference.png",
-                          "report.html"}) {
+  for (const char* old :
+       {"actual.png", "actual.trace", "expected.png", "difference.png", "report.html"}) {
     std::error_code ignored;
     fs::remove(out / old, ignored);
   }
 
-  const ProgramEnd end = RunProgram(
-      o.command,
-      programEnvironment(o, script, actualPng.string(), o.trace.empty() ? "" : actualTrace.string()),
-      why);
+  const ProgramEnd end = RunProgram(o.command,
+                                    programEnvironment(o, script, actualPng.string(),
+                                                       o.trace.empty() ? "" : actualTrace.string()),
+                                    why);
   if (!end.started) return fail(2, "cannot start " + trace::quoted(o.command[0]) + ": " + why);
   if (end.signalled)
-    return fail(2, trace::quoted(o.command[0]) + " was ended by signal " + std::to_string(end.code) +
-                       " (" + strsignal(end.code) + ")");
+    return fail(2, trace::quoted(o.command[0]) + " was ended by signal " +
+                       std::to_string(end.code) + " (" + strsignal(end.code) + ")");
   Picture actual;
   if (!ReadPicture(actualPng.string(), actual, why))
     return fail(2, trace::quoted(o.command[0]) + " left no snapshot (exit code " +
@@ -249,11 +252,12 @@ int main(int argc, char** argv) {
 
   if (o.update) {
     std::string bytes;
-    for (const auto& [from, to] : {std::pair{actualPng.string(), o.snapshot},
-                                   std::pair{actualTrace.string(), o.trace}}) {
+    for (const auto& [from, to] :
+         {std::pair{actualPng.string(), o.snapshot}, std::pair{actualTrace.string(), o.trace}}) {
       if (to.empty()) continue;
       std::error_code ignored;
-      if (fs::path(to).has_parent_path()) fs::create_directories(fs::path(to).parent_path(), ignored);
+      if (fs::path(to).has_parent_path())
+        fs::create_directories(fs::path(to).parent_path(), ignored);
       if (!readFile(from, bytes, why) || !writeFile(to, bytes, why))
         return fail(2, "cannot store " + trace::quoted(to) + ": " + why);
       std::fprintf(stderr, "feldwerk-screen-test: %s: stored %s\n", gName.c_str(),
@@ -266,17 +270,24 @@ int main(int argc, char** argv) {
   Difference difference;
   if (sameSize) difference = Compare(expected, actual);
   TraceDifference traceDifference;
-  if (!o.trace.empty()) traceDifference = CompareTraces(linesOf(expectedTrace), linesOf(actualTraceText));
+  if (!o.trace.empty())
+    traceDifference = CompareTraces(linesOf(expectedTrace), linesOf(actualTraceText));
   if (sameSize && difference.changed == 0 && !traceDifference.differs) {
     std::fprintf(stderr, "feldwerk-screen-test: %s: the screen%s as stored\n", gName.c_str(),
                  o.trace.empty() ? " is" : " and the trace are");
     return 0;
   }
 
-  Report page{gName, updateCommand(o), end.code, expected, actual,
-              sameSize ? &difference : nullptr, o.trace.empty() ? nullptr : &traceDifference};
+  Report page{gName,
+              updateCommand(o),
+              end.code,
+              expected,
+              actual,
+              sameSize ? &difference : nullptr,
+              o.trace.empty() ? nullptr : &traceDifference};
   if (!writeFile((out / "expected.png").string(), EncodePicture(expected), why) ||
-      (sameSize && !writeFile((out / "difference.png").string(), EncodePicture(difference.marked), why)) ||
+      (sameSize &&
+       !writeFile((out / "difference.png").string(), EncodePicture(difference.marked), why)) ||
       !writeFile(report.string(), ReportHtml(page), why))
     return fail(2, "cannot write the report in " + trace::quoted(out.string()) + ": " + why);
   std::string verdict;

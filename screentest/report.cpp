@@ -15,11 +15,20 @@ std::string escaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -31,8 +40,7 @@ std::string size(const Picture& picture) {
 
 std::string figure(const char* file, const char* caption, const Picture& picture) {
   return std::string("<figure class=\"whole\"><img src=\"") + file + "\" alt=\"" + caption +
-         "\"><figcaption>" + caption +
-         " (" + size(picture) + ")</figcaption></figure>\n";
+         "\"><figcaption>" + caption + " (" + size(picture) + ")</figcaption></figure>\n";
 }
 
 // The changed rectangle (with a margin) of one picture, magnified: a box whose background is
@@ -49,8 +57,8 @@ std::string closeUp(const char* file, const char* caption, const Picture& pictur
          "\" style=\"image-rendering: pixelated; border: 1px solid #888; width: " +
          px(width * scale) + "; height: " + px(height * scale) + "; background: url(" + file +
          ") " + px(-left * scale) + " " + px(-top * scale) + " / " + px(picture.width * scale) +
-         " " + px(picture.height * scale) + " no-repeat;\"></div><figcaption>" + caption +
-         ", x " + std::to_string(left) + " to " + std::to_string(left + width - 1) + ", y " +
+         " " + px(picture.height * scale) + " no-repeat;\"></div><figcaption>" + caption + ", x " +
+         std::to_string(left) + " to " + std::to_string(left + width - 1) + ", y " +
          std::to_string(top) + " to " + std::to_string(top + height - 1) + ", " +
          std::to_string(scale) + " times</figcaption></figure>\n";
 }
@@ -120,15 +128,14 @@ std::string ReportHtml(const Report& report) {
   } else if (report.difference->changed == 0) {
     html += "<li>The screen is as stored.</li>\n";
   } else {
-    html += "<li>" + std::to_string(report.difference->changed) +
-            " pixels changed, within " + RectangleText(*report.difference) +
+    html += "<li>" + std::to_string(report.difference->changed) + " pixels changed, within " +
+            RectangleText(*report.difference) +
             "; the difference picture marks each of them in red.</li>\n";
   }
   if (report.trace != nullptr) {
-    html += report.trace->differs
-                ? "<li>The trace differs from line " + std::to_string(report.trace->line) +
-                      " on.</li>\n"
-                : "<li>The trace is as stored.</li>\n";
+    html += report.trace->differs ? "<li>The trace differs from line " +
+                                        std::to_string(report.trace->line) + " on.</li>\n"
+                                  : "<li>The trace is as stored.</li>\n";
   }
   html += "<li>The program ended with exit code " + std::to_string(report.exitCode) + ".</li>\n";
   html += "<li>If the new screen is right, store it: <code>" + escaped(report.updateCommand) +
@@ -148,8 +155,8 @@ std::string ReportHtml(const Report& report) {
   if (report.trace != nullptr && report.trace->differs) {
     html += "<h2>The traces from line " + std::to_string(report.trace->line) +
             "</h2>\n<div class=\"traces\">\n";
-    html += excerpt("Expected", report.trace->excerptStart, report.trace->line,
-                    report.trace->expected);
+    html +=
+        excerpt("Expected", report.trace->excerptStart, report.trace->line, report.trace->expected);
     html += excerpt("Actual", report.trace->excerptStart, report.trace->line, report.trace->actual);
     html += "</div>\n";
   }

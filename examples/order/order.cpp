@@ -121,8 +121,8 @@ EditCode editField(int i, Order& order) {
       }
       break;
     default:
-      EditFixed(kFieldX, kRowY[2], kEditing, kMoneyWidth, kRealZero,
-                RealAsTyped("99999.99").value, code, order.price);
+      EditFixed(kFieldX, kRowY[2], kEditing, kMoneyWidth, kRealZero, RealAsTyped("99999.99").value,
+                code, order.price);
       if (code == ecTooLarge || code == ecTooSmall) message(12, "The price must be 0 to 99999.99");
       showPrice(order);
       break;

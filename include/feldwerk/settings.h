@@ -28,15 +28,15 @@
 // An empty setting counts as not set. Values are lower case; any other value ends the
 // program at start-up (EndReason::BadSetting, <feldwerk/end.h>: by default a message naming
 // the setting and exit code 2), as does a key script that cannot be read, or a snapshot,
-// trace or recording path where no regular file can be written: one whose folder is missing or not
-// writable, or that is (or links to) a device, FIFO, socket or folder ("FELDWERK_SNAPSHOT:
-// cannot write \"/dev/null\": it is a character device, not a regular file"); one whose
-// name or path is longer than the system takes (for the snapshot: also the name or path of
-// its temporary file "<name>.<pid>.part" beside it; the same for the recording); or one that is, or leads through, a
-// symbolic link another user owns in a sticky folder that everyone may write to (such as
-// /tmp), which the system too follows only when it is the user's own or the folder
-// owner's. The snapshot and the trace find their file again when they write it and never
-// follow a link planted there meanwhile.
+// trace or recording path where no regular file can be written: one whose folder is
+// missing or not writable, or that is (or links to) a device, FIFO, socket or folder
+// ("FELDWERK_SNAPSHOT: cannot write \"/dev/null\": it is a character device, not a regular
+// file"); one whose name or path is longer than the system takes (for the snapshot and the
+// recording: also the name or path of the temporary file "<name>.<pid>.part" beside it); or
+// one that is, or leads through, a symbolic link another user owns in a sticky folder that
+// everyone may write to (such as /tmp), which the system too follows only when it is the
+// user's own or the folder owner's. The snapshot, the trace and the recording find their
+// file again when they write it and never follow a link planted there meanwhile.
 //
 // A write that fails later (a full disk, the file size limit, a file removed meanwhile) is
 // reported once on standard error, naming the file (quoted and escaped as in the trace) and
@@ -87,8 +87,8 @@ void init();
 // Starts the layer with settings instead of the environment's: opens the trace and puts
 // the script's keys into an emptied queue. For programs and tests that choose their own
 // settings; may be called again while no screen is open. False (with why, naming the
-// setting) when the snapshot, trace or recording path cannot be used (CheckOutputPath's rules above)
-// or the trace file cannot be opened.
+// setting) when the snapshot, trace or recording path cannot be used (CheckOutputPath's
+// rules above) or the trace file cannot be opened.
 bool configure(const DisplaySettings& settings, std::string& why);
 const DisplaySettings& settings();
 

@@ -57,9 +57,10 @@ bool keysMayCome(DisplayStatus status) {
   return status == DisplayStatus::Running;
 }
 
-// The snapshot, the trace and the recording may be written only where a regular file is or may be
-// created (and, for the files written as a whole, their temporary file beside it); both are checked at the
-// start, so that a path that cannot be used is told before a session is spent on it.
+// The snapshot, the trace and the recording may be written only where a regular file is or
+// may be created (and, for the files written as a whole, their temporary file beside it);
+// all are checked at the start, so that a path that cannot be used is told before a
+// session is spent on it.
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
   if (!settings.snapshotPath.empty() && !CheckAtomicWritePath(settings.snapshotPath, reason)) {

@@ -11,28 +11,38 @@ namespace {
 
 std::vector<KeyName> makeNames() {
   std::vector<KeyName> names = {
-      {"enter", false, kCharEnter},       {"esc", false, kCharEscape},
-      {"bksp", false, kCharBackspace},    {"tab", false, kCharTab},
-      {"shift-tab", true, kScanShiftTab}, {"up", true, kScanUp},
-      {"down", true, kScanDown},          {"left", true, kScanLeft},
-      {"right", true, kScanRight},        {"home", true, kScanHome},
-      {"end", true, kScanEnd},            {"pgup", true, kScanPageUp},
-      {"pgdn", true, kScanPageDown},      {"ins", true, kScanInsert},
-      {"del", true, kScanDelete},         {"ctrl-left", true, kScanCtrlLeft},
-      {"ctrl-right", true, kScanCtrlRight}, {"ctrl-home", true, kScanCtrlHome},
-      {"ctrl-end", true, kScanCtrlEnd},   {"ctrl-pgup", true, kScanCtrlPageUp},
+      {"enter", false, kCharEnter},
+      {"esc", false, kCharEscape},
+      {"bksp", false, kCharBackspace},
+      {"tab", false, kCharTab},
+      {"shift-tab", true, kScanShiftTab},
+      {"up", true, kScanUp},
+      {"down", true, kScanDown},
+      {"left", true, kScanLeft},
+      {"right", true, kScanRight},
+      {"home", true, kScanHome},
+      {"end", true, kScanEnd},
+      {"pgup", true, kScanPageUp},
+      {"pgdn", true, kScanPageDown},
+      {"ins", true, kScanInsert},
+      {"del", true, kScanDelete},
+      {"ctrl-left", true, kScanCtrlLeft},
+      {"ctrl-right", true, kScanCtrlRight},
+      {"ctrl-home", true, kScanCtrlHome},
+      {"ctrl-end", true, kScanCtrlEnd},
+      {"ctrl-pgup", true, kScanCtrlPageUp},
       {"ctrl-pgdn", true, kScanCtrlPageDown},
   };
   // F1..F10 alone and with Shift, Ctrl and Alt.
   const struct {
     const char* prefix;
     std::uint8_t first;
-  } functionKeys[] = {{"", kScanF1}, {"shift-", kScanShiftF1}, {"ctrl-", kScanCtrlF1},
-                      {"alt-", kScanAltF1}};
+  } functionKeys[] = {
+      {"", kScanF1}, {"shift-", kScanShiftF1}, {"ctrl-", kScanCtrlF1}, {"alt-", kScanAltF1}};
   for (const auto& [prefix, first] : functionKeys) {
     for (int n = 1; n <= 10; ++n)
-      names.push_back({prefix + ("f" + std::to_string(n)), true,
-                       static_cast<std::uint8_t>(first + n - 1)});
+      names.push_back(
+          {prefix + ("f" + std::to_string(n)), true, static_cast<std::uint8_t>(first + n - 1)});
   }
   // Alt with a letter (extended, the letter's scan code) and Ctrl with a letter (1..26,
   // after the names above, so that 8, 9 and 13 keep theirs).

@@ -20,7 +20,8 @@ TEST(DemoRecording, ReplaysTheSessionWithTheSameScreenAndTraceForEveryEnd) {
       // Row by row: a refused number; Backspace and a key no field takes (F1); Ctrl-Left,
       // which no field takes either, and Down; a real; Up; text. The final wait looks at
       // "x" and leaves it; "y" is never looked at.
-      {"normal end", "99999{enter}12{bksp}3{f1}{enter}{ctrl-left}7{down}1.5{enter}{up}"
+      {"normal end",
+       "99999{enter}12{bksp}3{f1}{enter}{ctrl-left}7{down}1.5{enter}{up}"
        "Grüße{bksp}{enter}xy",
        "99999{enter}12{bksp}3{f1}{enter}{ctrl-left}7{down}1.5{enter}{up}Grüße{bksp}{enter}x", 0},
       {"ctrl-break", "12{ctrl-break}", "12{ctrl-break}", 255},

@@ -56,7 +56,7 @@ TEST(ScreenCheck, FindsTheFirstLineWhereTwoTracesPart) {
   } cases[] = {
       {trace, false, 0},
       {{"a", "b", "c", "d", "e", "f", "X", "h", "i", "j"}, true, 7},
-      {{"a", "b"}, true, 3},                                           // ends early
+      {{"a", "b"}, true, 3},                                                // ends early
       {{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}, true, 11},  // goes on
       {{}, true, 1},
   };

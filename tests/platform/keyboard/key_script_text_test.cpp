@@ -1,6 +1,8 @@
 // The key script writer against the reader: every key the queue can hold is written as a
 // text that reads back as the same key, every key a display delivers has a name, and the
 // text holds no control character.
+#include "platform/keyboard/key_script_text.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -10,7 +12,6 @@
 #include <feldwerk/keys.h>
 
 #include "platform/keyboard/key_script.h"
-#include "platform/keyboard/key_script_text.h"
 #include "platform/keyboard/pc_keyboard.h"
 
 namespace feldwerk {
@@ -77,8 +78,8 @@ TEST(KeyScriptText, NamesEveryKeyOfThePcKeyboard) {
   for (int k = 0; k <= static_cast<int>(PcKey::Letter); ++k) {
     for (int modifiers = 0; modifiers < 8; ++modifiers) {
       for (char letter = 'a'; letter <= 'z'; ++letter) {
-        PcKeyPress press{static_cast<PcKey>(k), letter, (modifiers & 1) != 0,
-                         (modifiers & 2) != 0, (modifiers & 4) != 0, false};
+        PcKeyPress press{static_cast<PcKey>(k), letter, (modifiers & 1) != 0, (modifiers & 2) != 0,
+                         (modifiers & 4) != 0,  false};
         KeyQueue keys;
         if (!QueuePcKey(press, keys)) continue;
         const std::string text = KeyScriptText(keys.entries());

@@ -1,6 +1,8 @@
 // The recording of the keys read (FELDWERK_RECORD), in the program's own process: which
 // keys a session's calls make part of it, the file written when the layer is configured
 // anew, and a path where no file can be written refused at the start.
+#include "platform/output/recording.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,7 +17,6 @@
 #include <feldwerk/settings.h>
 
 #include "platform/keyboard/key_script.h"
-#include "platform/output/recording.h"
 
 namespace feldwerk {
 namespace {
@@ -66,14 +67,14 @@ TEST_F(Recording, HoldsTheKeysReadAndTheOneLastSeenWaiting) {
     const char* recorded;
   } cases[] = {
       {"ab", "rr", "ab"},
-      {"abc", "r", "a"},                       // keys typed ahead and never looked at
-      {"abc", "rw", "ab"},                     // the key an "any key" wait looked at
-      {"abc", "rwww", "ab"},                   // looked at again: still one key
-      {"abc", "rwr", "ab"},                    // looked at, then read: once
-      {"{f1}{down}", "r", "{f1}"},             // the scan code is part of the key read
-      {"{f1}{down}", "rr", "{f1}"},            // read after all: not twice
-      {"{f1}{down}", "rrw", "{f1}{down}"},     // an extended key looked at
-      {"{f1}{down}", "rw", "{f1}"},            // between 0 and its scan code
+      {"abc", "r", "a"},                    // keys typed ahead and never looked at
+      {"abc", "rw", "ab"},                  // the key an "any key" wait looked at
+      {"abc", "rwww", "ab"},                // looked at again: still one key
+      {"abc", "rwr", "ab"},                 // looked at, then read: once
+      {"{f1}{down}", "r", "{f1}"},          // the scan code is part of the key read
+      {"{f1}{down}", "rr", "{f1}"},         // read after all: not twice
+      {"{f1}{down}", "rrw", "{f1}{down}"},  // an extended key looked at
+      {"{f1}{down}", "rw", "{f1}"},         // between 0 and its scan code
       {"ä{{{ctrl-a}", "rrr", "ä{{{ctrl-a}"},
       {"", "", ""},
   };
