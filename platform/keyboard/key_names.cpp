@@ -40,9 +40,11 @@ std::vector<KeyName> makeNames() {
   } functionKeys[] = {
       {"", kScanF1}, {"shift-", kScanShiftF1}, {"ctrl-", kScanCtrlF1}, {"alt-", kScanAltF1}};
   for (const auto& [prefix, first] : functionKeys) {
-    for (int n = 1; n <= 10; ++n)
-      names.push_back(
-          {prefix + ("f" + std::to_string(n)), true, static_cast<std::uint8_t>(first + n - 1)});
+    for (int n = 1; n <= 10; ++n) {
+      std::string name = prefix;
+      name.append("f").append(std::to_string(n));
+      names.push_back({name, true, static_cast<std::uint8_t>(first + n - 1)});
+    }
   }
   // Alt with a letter (extended, the letter's scan code) and Ctrl with a letter (1..26,
   // after the names above, so that 8, 9 and 13 keep theirs).
