@@ -20,6 +20,9 @@
 // a turn of its own once the program has run kTurnMs without one. The browser then draws
 // its frames and takes in events; the keys stay queued in order.
 //
+// The session's keys: the page learns the key script of every key the program reads, key
+// by key (recording.h), for its replay link.
+//
 // The JavaScript half is canvas_library.js. Built only for the browser (emscripten), as
 // library feldwerk::canvas (<feldwerk/canvas.h>).
 #include <emscripten.h>
@@ -27,12 +30,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include <feldwerk/canvas.h>
 
 #include "canvas/canvas_text.h"
 #include "platform/keyboard/dom_keyboard.h"
+#include "platform/output/recording.h"
 
 extern "C" {
 // canvas_library.js
@@ -51,6 +56,10 @@ void feldwerk_canvas_wait(int milliseconds, int forKey);
 // due, then returns; keys stay queued.
 void feldwerk_canvas_yield();
 void feldwerk_canvas_tone(unsigned hertz);
+// The session's keys for the page's replay link: added, the script of the keys read since
+// the last call; pending, that of the key seen waiting and not read (recording.h).
+void feldwerk_canvas_session(const char* added, int addedSize, const char* pending,
+                             int pendingSize);
 }
 
 namespace feldwerk {
@@ -74,6 +83,13 @@ bool canvasAvailable() {
   return feldwerk_canvas_available() != 0;
 }
 
+// The page keeps the session's keys for its replay link: every key the program read, as
+// the recording of FELDWERK_RECORD holds them.
+void tellPageTheSession(std::string_view added, std::string_view pending) {
+  feldwerk_canvas_session(added.data(), static_cast<int>(added.size()), pending.data(),
+                          static_cast<int>(pending.size()));
+}
+
 bool canvasOpen(Framebuffer& fb, std::string& why) {
   if (!feldwerk_canvas_open(fb.width, fb.height)) {
     why = "the page has no <canvas id=\"screen\"> with a 2D context";
@@ -88,6 +104,7 @@ bool canvasOpen(Framebuffer& fb, std::string& why) {
   // a long key script from the page's address), and that counts towards its turn.
   fb.dirty = true;
   canvas_text::start();
+  recording::follow(tellPageTheSession);
   return true;
 }
 

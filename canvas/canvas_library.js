@@ -36,7 +36,9 @@
 // Status for the page (Module): waitingForKey once the program waits for a key with none
 // queued, until a key comes or it waits for time instead; firstFrameTime, the
 // performance.now() of the first picture drawn; toneSounding, the hertz of the square wave
-// that sounds (0: none); keysTaken, how many of the page's key events the program took.
+// that sounds (0: none); keysTaken, how many of the page's key events the program took;
+// sessionKeys, the key script of every key the program read so far, also handed to
+// Module.onSessionKeys as it grows (the page's replay link).
 
 mergeInto(LibraryManager.library, {
   $feldwerkCanvas__postset: 'feldwerkCanvas.listen(); feldwerkCanvas.exitAfterMain();',
@@ -64,6 +66,7 @@ mergeInto(LibraryManager.library, {
     layerNext: null,  // the layer handed over and not yet in the DOM
     toSay: [],
     composing: false,
+    sessionRead: '',  // the script of the keys the program read
 
     // A main that has waited returns into the browser's event loop, where nothing takes
     // its return value to exit() as for a main that never waited; this does. Asyncify hands
@@ -654,5 +657,12 @@ mergeInto(LibraryManager.library, {
   feldwerk_canvas_tone__deps: ['$feldwerkCanvas'],
   feldwerk_canvas_tone: function(hertz) {
     feldwerkCanvas.sound(hertz);
+  },
+
+  feldwerk_canvas_session__deps: ['$feldwerkCanvas'],
+  feldwerk_canvas_session: function(added, addedSize, pending, pendingSize) {
+    feldwerkCanvas.sessionRead += UTF8ToString(added, addedSize);
+    Module['sessionKeys'] = feldwerkCanvas.sessionRead + UTF8ToString(pending, pendingSize);
+    if (Module['onSessionKeys']) Module['onSessionKeys'](Module['sessionKeys']);
   }
 });

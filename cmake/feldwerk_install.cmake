@@ -1,6 +1,6 @@
 # Install: the public headers, the libraries, the run-time files under share/feldwerk/, a
-# CMake package (find_package(feldwerk)) and a pkg-config file (feldwerk.pc), and the demo
-# program where it is built.
+# CMake package (find_package(feldwerk), with feldwerk_add_screen_test), a pkg-config file
+# (feldwerk.pc) and the screen test's check, bin/feldwerk-screen-test.
 include(CMakePackageConfigHelpers)
 
 set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio feldwerk_builtin_data
@@ -8,9 +8,12 @@ set(FELDWERK_INSTALL_TARGETS feldwerk_numeric feldwerk_platform feldwerk_fieldio
 if(FELDWERK_WINDOW)
   list(APPEND FELDWERK_INSTALL_TARGETS feldwerk_window)
 endif()
+if(TARGET feldwerk-screen-test)
+  list(APPEND FELDWERK_INSTALL_TARGETS feldwerk-screen-test)
+endif()
 
 # Nothing is copied unless every file of the build that the rules below name is there: a
-# build of one target (scripts/demo builds the demo program alone) leaves some out, and
+# build of one target (cmake --build build --target feldwerk-demo) leaves some out, and
 # the install then stops first and says which build to run, instead of leaving half an
 # installation.
 get_property(run_files GLOBAL PROPERTY FELDWERK_RUN_FILES)
@@ -34,13 +37,13 @@ install(CODE [[
   endforeach()
   if(missing)
     message(FATAL_ERROR "feldwerk: nothing installed: the build lacks files the installation "
-      "holds:${missing}\nBuild all of it first: cmake --build ${feldwerk_build} "
-      "(scripts/demo builds the demo program alone).")
+      "holds:${missing}\nBuild all of it first: cmake --build ${feldwerk_build}")
   endif()]])
 install(TARGETS ${FELDWERK_INSTALL_TARGETS}
         EXPORT feldwerkTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The built-in data files: one object file, which feldwerk::data and the pkg-config Libs name
@@ -68,6 +71,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cma
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/feldwerkConfig.cmake
               ${PROJECT_BINARY_DIR}/feldwerkConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/feldwerk_screen_test.cmake
         DESTINATION ${FELDWERK_CMAKE_DIR})
 
 # pkg-config: the prefix is where the file itself lies, so a relocated install still works.

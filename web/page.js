@@ -25,7 +25,8 @@
 //   that short address says where the long one went.
 //
 //   The "Start again" button, shown once the program has ended, loads the page afresh with
-//   the same address.
+//   the same address. The replay link beside it (from the first key the program reads on)
+//   is the address that replays the session: keys= with every key read; "Copy" copies it.
 //
 //   Opened as a file (file://), the browser does not let the page load its program; the
 //   status line says so and how to serve it (scripts/web).
@@ -117,6 +118,55 @@
   if (again) {
     again.addEventListener('click', function() { window.location.reload(); });
   }
+  var showReplayLink = replayLink(document.getElementById('replay'),
+                                  document.getElementById('copy-replay'));
+
+  // The replay link: the page's address with keys= holding every key the program has read
+  // (the canvas display hands them over as a key script), so that opening it replays the
+  // session. Shown beside "Start again" from the first key on, while the program runs and
+  // after; the button beside it copies it. Returns what takes the session's keys. The
+  // address is made at most five times a second: a flood of keys, or a long key script,
+  // would otherwise make it anew, as long as the whole session, for every key.
+  function replayLink(link, copy) {
+    if (!link || !copy) return function() {};
+    var keys = '';
+    var shown = null;
+    var timer = null;
+    function update() {
+      timer = null;
+      if (keys === shown) return;
+      shown = keys;
+      timer = setTimeout(update, 200);  // the next change waits for it
+      var address = new URL(window.location.href);
+      address.searchParams.set('keys', keys);
+      address.hash = '';
+      link.href = address.href;
+      link.hidden = copy.hidden = keys === '';
+      copy.textContent = 'Copy';
+    }
+    copy.addEventListener('click', function() {
+      if (timer !== null) clearTimeout(timer);
+      update();
+      navigator.clipboard.writeText(link.href).then(function() {
+        copy.textContent = 'Copied';
+      }, function() {
+        copy.textContent = 'Copy it from the link';
+      });
+    });
+    return function(sessionKeys) {
+      keys = sessionKeys;
+      if (timer === null) update();
+    };
+  }
+
+  // text as its UTF-8 bytes, one character each: the runtime writes an environment value
+  // one character a byte, so "ü" would otherwise reach the program as the byte FC.
+  function utf8Bytes(text) {
+    var bytes = new TextEncoder().encode(text);
+    var result = '';
+    for (var i = 0; i < bytes.length; ++i) result += String.fromCharCode(bytes[i]);
+    return result;
+  }
 
   // Where character 0 stands in value, in bytes of UTF-8 counted from 1 (0: nowhere).
   function zeroAt(value) {
@@ -202,9 +252,10 @@
     canvas: document.getElementById('screen'),
     arguments: [],
     preRun: [function() {
-      for (var name in environment) Module.ENV[name] = environment[name];
+      for (var name in environment) Module.ENV[name] = utf8Bytes(environment[name]);
     }, startAfterFirstFrame],
     onRuntimeInitialized: function() { say('running'); document.getElementById('screen').focus(); },
+    onSessionKeys: function(keys) { showReplayLink(keys); },
     print: function(text) { console.log(text); },
     printErr: function(text) { console.warn(text); tell(text); },
     onExit: function(code) {

@@ -1,5 +1,6 @@
 // The platform settings: which display runs, what adapter detection finds, the keys typed
-// before any real key, the snapshot, the clock, the trace and where data files are.
+// before any real key, the snapshot, the clock, the trace, where data files are and the
+// recording of the keys read.
 //
 // A program reads them from the environment (display::init, which InitConsole calls):
 //
@@ -20,19 +21,22 @@
 //                      (NAME ARG ... -> OUT ...)
 //   FELDWERK_DATA      a folder of driver and font files, looked in after the current
 //                      directory when InitGraph is given no path (graph.h)
+//   FELDWERK_RECORD    a file that receives, when the program ends (on Ctrl-Break too),
+//                      every key the program read as a key script: FELDWERK_KEYS with its
+//                      text replays the session, also headless
 //
 // An empty setting counts as not set. Values are lower case; any other value ends the
 // program at start-up (EndReason::BadSetting, <feldwerk/end.h>: by default a message naming
-// the setting and exit code 2), as does a key script that cannot be read, or a snapshot or
-// trace path where no regular file can be written: one whose folder is missing or not
-// writable, or that is (or links to) a device, FIFO, socket or folder ("FELDWERK_SNAPSHOT:
-// cannot write \"/dev/null\": it is a character device, not a regular file"); one whose
-// name or path is longer than the system takes (for the snapshot: also the name or path of
-// its temporary file "<name>.<pid>.part" beside it); or one that is, or leads through, a
-// symbolic link another user owns in a sticky folder that everyone may write to (such as
-// /tmp), which the system too follows only when it is the user's own or the folder
-// owner's. The snapshot and the trace find their file again when they write it and never
-// follow a link planted there meanwhile.
+// the setting and exit code 2), as does a key script that cannot be read, or a snapshot,
+// trace or recording path where no regular file can be written: one whose folder is
+// missing or not writable, or that is (or links to) a device, FIFO, socket or folder
+// ("FELDWERK_SNAPSHOT: cannot write \"/dev/null\": it is a character device, not a regular
+// file"); one whose name or path is longer than the system takes (for the snapshot and the
+// recording: also the name or path of the temporary file "<name>.<pid>.part" beside it); or
+// one that is, or leads through, a symbolic link another user owns in a sticky folder that
+// everyone may write to (such as /tmp), which the system too follows only when it is the
+// user's own or the folder owner's. The snapshot, the trace and the recording find their
+// file again when they write it and never follow a link planted there meanwhile.
 //
 // A write that fails later (a full disk, the file size limit, a file removed meanwhile) is
 // reported once on standard error, naming the file (quoted and escaped as in the trace) and
@@ -63,6 +67,7 @@ struct DisplaySettings {
   std::string snapshotPath;  // empty: none
   std::string tracePath;     // empty: none
   std::string dataPath;      // empty: none; a folder of driver and font files (graph.h)
+  std::string recordPath;    // empty: none; the key script of the session, at its end
   KeyQueue scriptKeys;       // the keys of the key script, queued before any real key
 };
 
@@ -82,7 +87,7 @@ void init();
 // Starts the layer with settings instead of the environment's: opens the trace and puts
 // the script's keys into an emptied queue. For programs and tests that choose their own
 // settings; may be called again while no screen is open. False (with why, naming the
-// setting) when the snapshot or trace path cannot be used (by the rules above)
+// setting) when the snapshot, trace or recording path cannot be used (by the rules above)
 // or the trace file cannot be opened.
 bool configure(const DisplaySettings& settings, std::string& why);
 const DisplaySettings& settings();

@@ -2,7 +2,7 @@
 // each call writing its trace line.
 //
 // Relies on display.h for the queue and the waits, end.h for the program's ends, and on
-// trace.h.
+// trace.h and recording.h, which learn of every key read.
 #include <algorithm>
 
 #include <feldwerk/console.h>
@@ -11,6 +11,7 @@
 #include <feldwerk/settings.h>
 
 #include "platform/display/display_layer.h"
+#include "platform/output/recording.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -63,7 +64,10 @@ bool KeyWaiting() {
     display::present();
   }
   bool waiting = !keys.empty();
-  if (waiting) restartPolls();
+  if (waiting) {
+    restartPolls();
+    recording::keySeen(keys);
+  }
   trace::keyWaiting(waiting);
   if (!keysCanCome) endKeysExhausted();
   return waiting;
@@ -81,6 +85,7 @@ std::uint8_t ReadKeyChar() {
     display::present();
   }
   std::int16_t entry = keys.pop();
+  recording::keyRead(entry, keys);
   if (entry == kKeyBreak) {
     trace::Line("ReadKeyChar").outWord("ctrl-break");
     EndProgram(EndReason::CtrlBreak);

@@ -13,6 +13,7 @@
 
 #include "platform/display/display_layer.h"
 #include "platform/output/snapshot.h"
+#include "platform/output/recording.h"
 #include "platform/output/trace.h"
 #include "platform/system/atomic_write.h"
 #include "platform/system/environment.h"
@@ -58,9 +59,10 @@ bool keysMayCome(DisplayStatus status) {
   return status == DisplayStatus::Running;
 }
 
-// The snapshot and the trace may be written only where a regular file is or may be
-// created (and, for the snapshot, its temporary file beside it); both are checked at the
-// start, so that a path that cannot be used is told before a session is spent on it.
+// The snapshot, the trace and the recording may be written only where a regular file is or
+// may be created (and, for the files written as a whole, their temporary file beside it);
+// all are checked at the start, so that a path that cannot be used is told before a
+// session is spent on it.
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
   if (!settings.snapshotPath.empty() && !CheckAtomicWritePath(settings.snapshotPath, reason)) {
@@ -69,6 +71,10 @@ bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   }
   if (!settings.tracePath.empty() && !CheckOutputPath(settings.tracePath, reason)) {
     why = "FELDWERK_TRACE: cannot open " + Quoted(settings.tracePath) + ": " + reason;
+    return false;
+  }
+  if (!settings.recordPath.empty() && !CheckAtomicWritePath(settings.recordPath, reason)) {
+    why = "FELDWERK_RECORD: cannot write " + trace::quoted(settings.recordPath) + ": " + reason;
     return false;
   }
   return true;
@@ -133,6 +139,8 @@ bool configure(const DisplaySettings& settings, std::string& why) {
     why = "FELDWERK_TRACE: cannot open " + Quoted(settings.tracePath) + ": " + why;
     return false;
   }
+  recording::finish();
+  if (!settings.recordPath.empty()) recording::start(settings.recordPath);
   s.settings = settings;
   s.keys = settings.scriptKeys;
   s.virtualMs = 0;

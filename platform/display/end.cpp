@@ -2,13 +2,14 @@
 // only place in the library that ends the process. An end inside the handler goes to the
 // default, so a handler that calls into the library cannot recurse.
 //
-// Relies on the display core for the snapshot and on the trace writer.
+// Relies on the display core for the snapshot, on the trace writer and the recording.
 #include <cstdio>
 #include <cstdlib>
 
 #include <feldwerk/end.h>
 
 #include "platform/display/display_layer.h"
+#include "platform/output/recording.h"
 #include "platform/output/trace.h"
 
 namespace feldwerk {
@@ -62,6 +63,7 @@ void EndProgram(EndReason reason, std::string_view message) {
 void DefaultEndHandler(const ProgramEnd& end) {
   display::writeSnapshotIfAsked();
   trace::close();
+  recording::finish();
   if (!end.message.empty())
     std::fprintf(stderr, "feldwerk: %.*s\n", static_cast<int>(end.message.size()),
                  end.message.data());

@@ -1,5 +1,5 @@
-// The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK, _TRACE
-// and _DATA through a lookup function and checks every value.
+// The platform settings: reads FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK, _TRACE,
+// _DATA and _RECORD through a lookup function and checks every value.
 //
 // Relies on the key script parser, on the registered displays (their available() is asked
 // only when no display is named: the window may have to try the window system) and on the
@@ -89,6 +89,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
 
   read.snapshotPath = get("FELDWERK_SNAPSHOT");
   read.tracePath = get("FELDWERK_TRACE");
+  read.recordPath = get("FELDWERK_RECORD");
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
       !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {

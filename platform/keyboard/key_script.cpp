@@ -1,9 +1,9 @@
 // The key script parser: turns the text of FELDWERK_KEYS into key queue entries.
 //
 // Relies on the UTF-8 decoder (utf8_codec.h) and the code page 437 table for non-ASCII
-// characters and on the key codes of <feldwerk/keys.h>, which every display delivers for
-// the same keys. The parser works on a scratch queue and hands it over only when the whole
-// script is read, so a script with an error queues nothing.
+// characters and on the key name table (key_names.h), whose codes every display delivers
+// for the same keys. The parser works on a scratch queue and hands it over only when the
+// whole script is read, so a script with an error queues nothing.
 #include "platform/keyboard/key_script.h"
 
 #include <cctype>
@@ -14,33 +14,11 @@
 #include <tuple>
 #include <utility>
 
-#include <feldwerk/keys.h>
-
+#include "platform/keyboard/key_names.h"
 #include "platform/keyboard/utf8_codec.h"
 
 namespace feldwerk {
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  bool extended;
-  std::uint8_t code;
-};
-
-constexpr std::uint8_t fKey(int n) {
-  return static_cast<std::uint8_t>(kScanF1 + n - 1);
-}
-
-constexpr NamedKey kNamedKeys[] = {
-    {"enter", false, kCharEnter}, {"esc", false, kCharEscape}, {"bksp", false, kCharBackspace},
-    {"tab", false, kCharTab},     {"up", true, kScanUp},       {"down", true, kScanDown},
-    {"left", true, kScanLeft},    {"right", true, kScanRight}, {"home", true, kScanHome},
-    {"end", true, kScanEnd},      {"pgup", true, kScanPageUp}, {"pgdn", true, kScanPageDown},
-    {"ins", true, kScanInsert},   {"del", true, kScanDelete},  {"f1", true, fKey(1)},
-    {"f2", true, fKey(2)},        {"f3", true, fKey(3)},       {"f4", true, fKey(4)},
-    {"f5", true, fKey(5)},        {"f6", true, fKey(6)},       {"f7", true, fKey(7)},
-    {"f8", true, fKey(8)},        {"f9", true, fKey(9)},       {"f10", true, fKey(10)},
-};
 
 std::string lowerCase(std::string_view text) {
   std::string result(text);
@@ -62,17 +40,12 @@ std::optional<int> decimal(std::string_view digits) {
 // Queues the key named inside braces; false with a reason when there is none by that name.
 bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason) {
   std::string name = lowerCase(written);
-  for (const NamedKey& key : kNamedKeys) {
-    if (name != key.name) continue;
-    key.extended ? keys.pushExtended(key.code) : keys.pushChar(key.code);
+  if (const KeyName* key = FindKeyName(name)) {
+    key->extended ? keys.pushExtended(key->code) : keys.pushChar(key->code);
     return true;
   }
   if (name == "ctrl-break") {
     keys.pushBreak();
-    return true;
-  }
-  if (name.size() == 5 && name.starts_with("alt-") && name[4] >= 'a' && name[4] <= 'z') {
-    keys.pushExtended(kLetterScanCodes[name[4] - 'a']);
     return true;
   }
   for (auto [prefix, low, extended] : {std::tuple{"ext:", 0, true}, {"chr:", 1, false}}) {

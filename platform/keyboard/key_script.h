@@ -7,7 +7,11 @@
 //   {up} {down} {left} {right}   extended 72 80 75 77
 //   {home} 71 {end} 79 {pgup} 73 {pgdn} 81 {ins} 82 {del} 83   (extended)
 //   {f1} .. {f10}                extended 59 .. 68
+//   {shift-f1} {ctrl-f1} {alt-f1} .. (to f10)   extended 84.. 94.. 104..
+//   {shift-tab} 15  {ctrl-left} 115 {ctrl-right} 116 {ctrl-end} 117 {ctrl-pgdn} 118
+//   {ctrl-home} 119 {ctrl-pgup} 132                      (extended)
 //   {alt-a} .. {alt-z}           extended, the letter's scan code
+//   {ctrl-a} .. {ctrl-z}         the characters 1 .. 26
 //   {ext:N}                      any extended key with scan code N (0..255)
 //   {chr:N}                      the character with code N (1..255)
 //   {ctrl-break}                 Ctrl-Break

@@ -10,6 +10,9 @@
 #     are the built-in copy that linking feldwerk::feldwerk (or pkg-config feldwerk) brings
 #   - the installed demo program started from another folder
 #   - the install carries LICENSE, NOTICE and the notices of what it links or converts
+#   - the order example's stored screen tests, through find_package and add_subdirectory
+#   - a project's screen tests with feldwerk_add_screen_test and the installed
+#     feldwerk-screen-test (screen_test.sh)
 # Usage: tests/package/run.sh BUILD (a configured and built default preset folder)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -94,6 +97,18 @@ echo "package: the installed demo program from another folder" >&2
 (cd "$out/elsewhere" &&
   FELDWERK_DISPLAY=headless FELDWERK_KEYS='{esc}{esc}{esc}{esc}{esc}{esc}x' "$prefix/bin/feldwerk-demo") ||
   fail "the installed feldwerk-demo ended with $?"
+
+echo "package: the order example's screen tests through find_package and add_subdirectory" >&2
+for way in "-DCMAKE_PREFIX_PATH=$prefix" "-DFELDWERK_SOURCE_DIR=$root"; do
+  cmake -S examples/order -B "$out/order" "$way" >/dev/null
+  cmake --build "$out/order" -j "$jobs" >/dev/null
+  (cd "$out/order" && ctest --output-on-failure -R '^order-') >"$out/order.log" 2>&1 ||
+    fail "the order example's screen tests failed ($way): $(cat "$out/order.log")"
+  rm -rf "$out/order"
+done
+
+echo "package: screen tests of a project of its own (tests/package/screen_test.sh)" >&2
+tests/package/screen_test.sh "$prefix" "$root/$out/screen"
 
 echo "package: without the window display, no SDL2 asked for" >&2
 nowindow="$out/nowindow"

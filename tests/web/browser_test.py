@@ -27,6 +27,7 @@ Exits non-zero when any check fails; what a failed session left stays in DIR.
 import argparse
 import base64
 import gzip
+import json
 import os
 import signal
 import subprocess
@@ -59,9 +60,10 @@ KEY_SCRIPT_2M = "5{bksp}" * 180000 + "7{enter}"
 # name, page settings (the address), typed keys, exit code expected (None: still waits),
 # and options: window (width, height) of the tab; flood: the keys are sent as fast as the
 # browser takes them, and the page's largest gap between animation frames is reported;
-# again: once ended, "Start again" must bring the program up afresh; headless: the keys
-# the headless program is given in place of the address's (an environment value holds
-# at most 128 KiB), which must leave the same screen.
+# again: once ended, "Start again" must bring the program up afresh; replay: the page's
+# replay link must hold the keys typed, and opening it must give the same canvas;
+# headless: the keys the headless program is given in place of the address's (an
+# environment value holds at most 128 KiB), which must leave the same screen.
 SESSIONS = [
     ("every field left with Esc", {}, ESC_ALL, 0),
     ("a value in every row", {},
@@ -72,7 +74,10 @@ SESSIONS = [
     ("ignored keys change nothing", {},
      "{f1}{home}{del}{tab}{alt-q} e1{bksp}7{enter}{esc}{esc}{esc}{esc}{esc}x", 0),
     ("umlauts type their code page 437 codes", {}, "{esc}{esc}{esc}{esc}{esc}Grüße{enter}x", 0),
-    ("a field waiting for its next key", {}, "123{enter}-45", None),
+    ("a field waiting for its next key", {}, "123{enter}-45", None, {"replay": True}),
+    ("the replay link replays the session", {"clock": "virtual"},
+     "40000{enter}12{bksp}3{enter}{f1}{left}1.5{enter}{up}Gr\u00fc\u00dfe{enter}x", 0,
+     {"replay": True}),
     ("CGA", {"adapter": "cga"}, "7{enter}" + ESC_ALL[5:], 0),
     ("Hercules", {"adapter": "herc"}, "{esc}{esc}8{enter}" + ESC_ALL[15:], 0),
     ("EGA", {"adapter": "ega"}, ESC_ALL, 0),
@@ -198,6 +203,16 @@ def page_run(browser, address, settings, typed, options):
         if options.get("flood"):
             seen["largest gap"], seen["gap from start"] = page.evaluate(
                 "[window.feldwerkFrames.largest, window.feldwerkFrames.fromStart]")
+        if options.get("replay"):
+            # The page makes the link anew at most five times a second.
+            try:
+                page.wait_for("(() => { const link = document.getElementById('replay'); "
+                              "return !link.hidden && new URL(link.href).searchParams"
+                              ".get('keys') === %s; })()" % json.dumps(typed), 5)
+            except devtools.DevToolsError:
+                pass  # told below, with what the link holds
+            seen["replay"] = page.evaluate("[!document.getElementById('replay').hidden, "
+                                           "document.getElementById('replay').href]")
         if options.get("again") and state[0] == "ended" and seen["again"]:
             page.evaluate("document.getElementById('again').click()")
             time.sleep(0.2)
@@ -222,6 +237,31 @@ PAGE_LAYOUT = """(() => {
           again: !document.getElementById('again').hidden,
           keysTaken: window.feldwerk.keysTaken};
 })()"""
+
+
+def replay_problems(browser, seen, typed, canvas, folder):
+    """The replay link holds the keys typed; the page it opens ends as the session did, with
+    the same canvas."""
+    shown, link = seen["replay"]
+    if not shown:
+        return ["the page shows no replay link"]
+    keys = urllib.parse.parse_qs(urllib.parse.urlsplit(link).query).get("keys", [""])[0]
+    if keys != typed:
+        return ["the replay link holds the keys %r, typed were %r" % (keys, typed)]
+    page = browser.new_page(800, 700)
+    try:
+        page.send("Page.navigate", {"url": link})
+        page.wait_for("window.feldwerk && window.feldwerk.state !== 'running' || "
+                      "window.feldwerk && window.feldwerk.waitingForKey", SESSION_TIMEOUT)
+        width, height, rgb = page.evaluate(CANVAS_RGB)
+    finally:
+        page.close()
+    replayed = (width, height, base64.b64decode(rgb))
+    difference = differences(replayed, canvas)
+    if difference:
+        png_rgb.write(os.path.join(folder, "replayed.png"), *replayed)
+        return ["the replayed page's canvas: " + difference]
+    return []
 
 
 def layout_problems(seen, options):
@@ -294,6 +334,8 @@ def run_session(browser, address, native_run, out, session):
         if "#address-in-this-tab" not in seen.get("address again", ""):
             problems.append("the long address was not kept in the tab: the page reloaded %.80s"
                             % seen.get("address again", ""))
+    if options.get("replay"):
+        problems += replay_problems(browser, seen, typed, canvas, folder)
     headless_settings = dict(settings)
     if "headless" in options:
         headless_settings["keys"] = options["headless"]

@@ -88,7 +88,7 @@ window_key_script() {
       BackSpace) script+="{bksp}" ;;
       Escape) script+="{esc}" ;;
       Tab) script+="{tab}" ;;
-      Up | Down | Left | Right) script+="{${key,,}}" ;;
+      Up | Down | Left | Right | F[1-9] | F10) script+="{${key,,}}" ;;
       space) script+=" " ;;
       period) script+="." ;;
       minus) script+="-" ;;

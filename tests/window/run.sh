@@ -29,7 +29,8 @@
 #     KeyWaiting lines that found no key) and the snapshot equal the headless ones, and
 #     the exit code is the one the case expects.
 # Then the in-process window tests (tests/window/window_display_test) run on the same server:
-# every key's code, keys during waits, Ctrl-Break during a read, the tone. Last, on a
+# every key's code, keys during waits, Ctrl-Break during a read, the tone. A session typed
+# in the window with FELDWERK_RECORD is replayed headless from its recording. Last, on a
 # server of its own, the server is killed while the program waits in a field.
 #
 # WINDOW_CASES="NAME ..." runs only the cases named (and the in-process tests).
@@ -229,6 +230,48 @@ if [ -x "$window_test" ]; then
 else
   echo "FAIL  window_display_test is not built ($window_test)" >&2
   failed=$((failed + 1))
+fi
+
+# A session typed in the window and recorded (FELDWERK_RECORD), then replayed headless from
+# the recording alone: the recording holds every key typed, and the replay ends with the
+# window's exit code, its trace but for the KeyWaiting calls that found no key, and its
+# snapshot. Row by row: a refused number; Backspace and F1, which no field takes; a cursor
+# key leaving a field; a real; a cursor key; text with Backspace; the final key.
+run_recorded_case() {
+  local name=recorded-session dir="$work/recorded-session" problems=() code difference
+  local key_list=(9 9 9 9 9 Return 1 2 BackSpace 3 F1 Return 7 Left 1 period 5 Return Down
+                  G r udiaeresis BackSpace e Return x)
+  mkdir -p "$dir"
+  code=$(window_run_headless "$run_dir" vga "" "$dir/headless-first")
+  [ "$code" = 3 ] || problems+=("headless without keys ended with $code, not 3 (waiting for a key)")
+  export FELDWERK_RECORD="$dir/session.keys"
+  window_start_demo "$run_dir" vga "$dir/window" || problems+=("no window titled feldwerk appeared")
+  unset FELDWERK_RECORD
+  if [ ${#problems[@]} -eq 0 ]; then
+    difference=$(window_wait_picture "$dir/headless-first.png" 20 "$dir/window-first.png")
+    [ "$difference" = 0 ] || problems+=("the window never showed the first field: $difference")
+    xdotool key --delay 40 "${key_list[@]}"
+    window_wait_demo 10
+    code=$WINDOW_DEMO_CODE
+    [ "$code" = 0 ] || problems+=("the window's program ended with $code, not 0")
+    [ "$code" != running ] || kill "$WINDOW_DEMO_PID" 2>/dev/null || true
+  fi
+  if [ ${#problems[@]} -eq 0 ]; then
+    local recorded expected
+    recorded=$(cat "$dir/session.keys")
+    expected=$(window_key_script "${key_list[@]}")
+    [ "$recorded" = "$expected" ] || problems+=("recorded "$recorded", typed "$expected"")
+    code=$(window_run_headless "$run_dir" vga "$recorded" "$dir/replay")
+    [ "$code" = 0 ] || problems+=("the replay ended with $code, not 0: $(cat "$dir/replay.stderr")")
+    diff <(window_calls "$dir/window.trace") <(window_calls "$dir/replay.trace") >"$dir/trace.diff" ||
+      problems+=("the traces differ (first lines of $dir/trace.diff: $(head -4 "$dir/trace.diff" | tr '\n' ' '))")
+    difference=$(window_picture_difference "$dir/window.png" "$dir/replay.png")
+    [ "$difference" = 0 ] || problems+=("the replay's snapshot differs from the window's: $difference pixels")
+  fi
+  report_case "$name" vga "$dir" "${problems[@]}"
+}
+if [ -z "${WINDOW_CASES:-}" ] || [[ " $WINDOW_CASES " == *" recorded-session "* ]]; then
+  run_recorded_case
 fi
 
 # The window's size on a desktop of 1280 x 1024: twice the picture (1280 x 960) fits, so

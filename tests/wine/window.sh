@@ -11,7 +11,9 @@
 # (twice the mode, 4:3), shows the headless snapshot at the first field and before the
 # last key, and after the last key (or after the window is closed) the exit code, the
 # trace (less its KeyWaiting lines that found no key) and the snapshot equal the headless
-# ones, and the exit code is the one the case expects.
+# ones, and the exit code is the one the case expects. The window records its session
+# (FELDWERK_RECORD), and the recording replayed headless gives the window's trace (less
+# the same lines) and snapshot.
 #
 # Ctrl-Break is typed as Ctrl-Scroll Lock: Windows itself sends Ctrl-Pause on that key's
 # scan code, but Wine sends it on Num Lock's (the Pause key's code of the old keyboards).
@@ -91,8 +93,8 @@ key_script() {
 start_window() {
   local adapter=$1 prefix=$2
   (cd "$run_dir" && exec env FELDWERK_DISPLAY=window FELDWERK_ADAPTER="$adapter" \
-    FELDWERK_TRACE="$prefix.trace" FELDWERK_SNAPSHOT="$prefix.png" SDL_AUDIODRIVER=dummy \
-    wine ./feldwerk-demo.exe) </dev/null >/dev/null 2>"$prefix.stderr" &
+    FELDWERK_TRACE="$prefix.trace" FELDWERK_SNAPSHOT="$prefix.png" FELDWERK_RECORD="$prefix.keys" \
+    SDL_AUDIODRIVER=dummy wine ./feldwerk-demo.exe) </dev/null >/dev/null 2>"$prefix.stderr" &
   WINDOW_DEMO_PID=$!
   WINDOW_ID=$(timeout 30 xdotool search --sync --onlyvisible --name '^feldwerk$' 2>/dev/null |
     head -1) || true
@@ -145,6 +147,16 @@ run_case() {
     [ "$difference" = 0 ] ||
       problems+=("at the first field the window differs from the headless snapshot: $difference pixels")
     window_finish_case 15
+    # The session as the window recorded it, replayed headless: the same trace but for
+    # the polls that found no key, the same snapshot.
+    if [ "$WINDOW_DEMO_CODE" != running ]; then
+      code=$(wine_headless "$adapter" "$(cat "$dir/window.keys")" "$dir/replay")
+      diff <(window_calls "$dir/window.trace") <(window_calls "$dir/replay.trace") \
+        >"$dir/replay.diff" || problems+=("the recording's replay has another trace ($dir/replay.diff)")
+      difference=$(window_picture_difference "$dir/window.png" "$dir/replay.png")
+      [ "$difference" = 0 ] ||
+        problems+=("the recording's replay differs from the window's snapshot: $difference pixels")
+    fi
   fi
   if [ ${#problems[@]} -eq 0 ]; then
     echo "ok    $name" >&2
