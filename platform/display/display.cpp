@@ -74,7 +74,7 @@ bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
     return false;
   }
   if (!settings.recordPath.empty() && !CheckAtomicWritePath(settings.recordPath, reason)) {
-    why = "FELDWERK_RECORD: cannot write " + trace::quoted(settings.recordPath) + ": " + reason;
+    why = "FELDWERK_RECORD: cannot write " + Quoted(settings.recordPath) + ": " + reason;
     return false;
   }
   return true;

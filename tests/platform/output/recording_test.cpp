@@ -126,7 +126,7 @@ TEST_F(Recording, APathWhereNoFileCanBeWrittenIsRefusedAtTheStart) {
   EXPECT_NE(why.find("does not exist"), std::string::npos) << why;
   settings.recordPath = dir_.string();
   EXPECT_FALSE(display::configure(settings, why));
-  EXPECT_NE(why.find("it is a directory, not a regular file"), std::string::npos) << why;
+  EXPECT_NE(why.find("it is a folder, not a regular file"), std::string::npos) << why;
 }
 
 TEST_F(Recording, IsASettingOfItsOwn) {
