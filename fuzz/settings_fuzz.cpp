@@ -1,7 +1,7 @@
-// Fuzz target: ReadDisplaySettings on arbitrary values of the seven platform settings.
+// Fuzz target: ReadDisplaySettings on arbitrary values of the eight platform settings.
 //
 // Input: for each setting in turn (FELDWERK_DISPLAY, _ADAPTER, _KEYS, _SNAPSHOT, _CLOCK,
-// _TRACE, _DATA) a byte that says whether it is not set, empty, one of a few values that
+// _TRACE, _DATA, _RECORD) a byte that says whether it is not set, empty, one of a few values that
 // mean something to it (the names it accepts, near misses, folders and files), or a text
 // of the input's own (a length byte and its bytes, up to the first zero byte). The
 // outcome is checked against the rules of <feldwerk/settings.h>, written out here: an
@@ -38,11 +38,11 @@ namespace {
 const DisplayDriver kDark = support::StandInDisplay("dark", false);
 const DisplayDriver kBright = support::StandInDisplay("bright", true);
 
-constexpr std::size_t kSettings = 7;
+constexpr std::size_t kSettings = 8;
 constexpr std::array<const char*, kSettings> kNames = {
     "FELDWERK_DISPLAY", "FELDWERK_ADAPTER", "FELDWERK_KEYS", "FELDWERK_SNAPSHOT",
-    "FELDWERK_CLOCK",   "FELDWERK_TRACE",   "FELDWERK_DATA"};
-enum { kDisplay, kAdapter, kKeys, kSnapshot, kClock, kTrace, kData };
+    "FELDWERK_CLOCK",   "FELDWERK_TRACE",   "FELDWERK_DATA",     "FELDWERK_RECORD"};
+enum { kDisplay, kAdapter, kKeys, kSnapshot, kClock, kTrace, kData, kRecord };
 
 // A folder and a file of our own, for FELDWERK_DATA.
 const std::string& sandbox() {
@@ -66,6 +66,7 @@ std::string meaningful(std::size_t setting, std::uint8_t choice) {
       {"virtual", "real", "Real", "virtual\n", "realtime", "1", "virtua", "real "},
       {"/tmp/t.txt", "trace.txt", "/dev/null", "/", "relative/x", "-", "a b", "\\"},
       {"@", "@/file", "@/missing", ".", "/", "/proc/self/nonexistent", "@/", "@/."},
+      {"/tmp/keys.txt", "keys.txt", "/dev/null", "/", "relative/x", "-", "a b", "\\"},
   }};
   std::string v = values[setting][choice % 8];
   if (setting == kData && !v.empty() && v[0] == '@') v = sandbox() + v.substr(1);
@@ -206,10 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "the key script gave %zu keys, ParseKeyScript %zu", settings.scriptKeys.size(),
              expectedKeys.size());
   FUZZ_CHECK(settings.snapshotPath == values[kSnapshot] && settings.tracePath == values[kTrace] &&
-                 settings.dataPath == values[kData],
-             "the paths are not the values: \"%s\" \"%s\" \"%s\"",
+                 settings.dataPath == values[kData] && settings.recordPath == values[kRecord],
+             "the paths are not the values: \"%s\" \"%s\" \"%s\" \"%s\"",
              fuzz::printable(settings.snapshotPath).c_str(),
              fuzz::printable(settings.tracePath).c_str(),
-             fuzz::printable(settings.dataPath).c_str());
+             fuzz::printable(settings.dataPath).c_str(),
+             fuzz::printable(settings.recordPath).c_str());
   return 0;
 }
