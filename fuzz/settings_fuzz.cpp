@@ -9,8 +9,9 @@
 // the display's own clock, no keys, no files); a value is one of the names the setting
 // accepts, the key script one ParseKeyScript reads, the data folder an existing folder.
 // A value that cannot be used gives false and a sentence naming a setting whose value is
-// bad, that value, and (for a choice) what it accepts, and leaves the caller's settings
-// as they were; otherwise the settings are the values read.
+// bad, that value (escaped and cut short as QuotedExcerpt does), and (for a choice) what
+// it accepts, and leaves the caller's settings as they were; otherwise the settings are
+// the values read.
 //
 // Two displays are registered besides the headless one: one never available, one always
 // (with the real clock), so the default display and its clock are both tested.
@@ -177,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "the key script's error \"%s\" at %zu, but: %s", keyError.reason.c_str(),
                    static_cast<std::size_t>(keyError.position), fuzz::printable(why).c_str());
       } else {
-        FUZZ_CHECK(contains(why, Quoted(values[i])), "%s: the value is not named: %s", kNames[i],
-                   fuzz::printable(why).c_str());
+        FUZZ_CHECK(contains(why, QuotedExcerpt(values[i])), "%s: the value is not named: %s",
+                   kNames[i], fuzz::printable(why).c_str());
       }
       if (i == kAdapter)
         FUZZ_CHECK(contains(why, "vga ega cga herc none"), "no choices: %s",

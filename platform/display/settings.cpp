@@ -33,7 +33,7 @@ bool choose(const char* setting, std::string_view text, Choices<Value> choices, 
       return true;
     }
   }
-  why = std::string(setting) + "=" + Quoted(text) + " is not one of:";
+  why = std::string(setting) + "=" + QuotedExcerpt(text) + " is not one of:";
   for (const auto& choice : choices) why.append(" ").append(choice.first);
   return false;
 }
@@ -60,7 +60,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   if (display.empty()) {
     read.display = &DefaultDisplay();
   } else if (read.display = FindDisplay(display); read.display == nullptr) {
-    why = "FELDWERK_DISPLAY=" + Quoted(display) + " is not one of:";
+    why = "FELDWERK_DISPLAY=" + QuotedExcerpt(display) + " is not one of:";
     for (const DisplayDriver* driver : RegisteredDisplays()) why.append(" ").append(driver->name);
     return false;
   }
@@ -93,7 +93,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
       !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {
-    why = "FELDWERK_DATA=" + Quoted(read.dataPath) + " is not a folder";
+    why = "FELDWERK_DATA=" + QuotedExcerpt(read.dataPath) + " is not a folder";
     return false;
   }
   settings = std::move(read);

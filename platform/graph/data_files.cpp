@@ -2,9 +2,10 @@
 //
 // Relies on the platform settings for FELDWERK_DATA, on the system (platform/system/) for
 // the running program's folder (where there is none, that folder is left out), for opening
-// a file (OpenToRead) and for paths as UTF-8, and on fstat and read on the open file. The
-// built-in table is one span initialised as a constant, so registering it before main does
-// not depend on the order in which static objects are made.
+// a file (OpenToRead), for whose it is (AnotherUsersFile) and for paths as UTF-8, and on
+// fstat and read on the open file. The built-in table is one span initialised as a
+// constant, so registering it before main does not depend on the order in which static
+// objects are made.
 #include "platform/graph/data_files.h"
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -21,6 +23,7 @@
 
 #include "platform/system/file_kind.h"
 #include "platform/system/native_text.h"
+#include "platform/system/output_path.h"
 #include "platform/system/program_folder.h"
 #include "platform/system/quoted.h"
 #include "platform/system/read_file.h"
@@ -98,10 +101,12 @@ std::string openFailure(int error) {
   return std::string(" cannot be opened: ") + std::strerror(error);
 }
 
-// Opens file without waiting for anything behind it. False with data unchanged when there
-// is no such file (or a folder on its way is missing); true when the entry decides, with
-// data filled in.
-bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) {
+// Opens file, found in folder, without waiting for anything behind it. False with data
+// unchanged when there is no such file (or a folder on its way is missing), and when it is
+// another user's file in a folder that another user may write to: then passedOver says so
+// ("belongs to another user ..."). True when the entry decides, with data filled in.
+bool openAndRead(const std::string& folder, const std::string& file, std::size_t maxBytes,
+                 DataFile& data, std::string& passedOver) {
   const int fd = OpenToRead(file);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
@@ -110,6 +115,12 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
     data.status = DataFileStatus::unusable;
     data.why = data.where + openFailure(error);
     return true;
+  }
+  passedOver = AnotherUsersFile(fd, folder);
+  if (!passedOver.empty()) {
+    ::close(fd);
+    data.where.clear();
+    return false;
   }
   readOpen(fd, file, maxBytes, data);
   ::close(fd);
@@ -159,7 +170,12 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
   DataFile data;
   std::string folders;
   for (const std::string& folder : DataFolders(path)) {
-    if (openAndRead(JoinPath(folder, name), maxBytes, data)) return data;
+    const std::string file = JoinPath(folder, name);
+    std::string passedOver;
+    if (openAndRead(folder.empty() ? "." : folder, file, maxBytes, data, passedOver)) return data;
+    if (!passedOver.empty())
+      std::fprintf(stderr, "feldwerk: passed over %s, which %s\n", Quoted(file).c_str(),
+                   passedOver.c_str());
     if (!folders.empty()) folders += ", ";
     folders += Quoted(folder);
   }
@@ -186,10 +202,11 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
 
 DataFile ReadDataFileAt(const std::string& file, std::size_t maxBytes) {
   DataFile data;
-  if (!openAndRead(file, maxBytes, data)) {
-    data.status = DataFileStatus::missing;
+  std::string passedOver;
+  if (!openAndRead(FolderOf(file), file, maxBytes, data, passedOver)) {
+    data.status = passedOver.empty() ? DataFileStatus::missing : DataFileStatus::unusable;
     data.where = Quoted(file);
-    data.why = data.where + " not found";
+    data.why = data.where + (passedOver.empty() ? " not found" : " " + passedOver);
   }
   return data;
 }

@@ -12,9 +12,11 @@
 //      the library feldwerk::data registers it, see data/builtin/)
 // The first place that holds an entry of the file's name decides: the file is read there,
 // and an entry that is no regular file, cannot be read or is too large fails the load; it
-// does not pass the search on to the next place (nor does a malformed file). A name that
-// no place holds is reported with every folder looked in, and with the built-in copy where
-// there is one.
+// does not pass the search on to the next place (nor does a malformed file). Only a file
+// that belongs to another user and lies in a folder another user may write to (where it
+// may have been planted: AnotherUsersFile, platform/system/read_file.h) is passed over for
+// the next place, with a line on standard error that says so. A name that no place holds
+// is reported with every folder looked in, and with the built-in copy where there is one.
 //
 // Reading never waits and never trusts a check by name: each file is opened first, without
 // blocking (a FIFO or a device opens at once, a terminal does not become the controlling

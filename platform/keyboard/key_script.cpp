@@ -1,9 +1,11 @@
 // The key script parser: turns the text of FELDWERK_KEYS into key queue entries.
 //
 // Relies on the UTF-8 decoder (utf8_codec.h) and the code page 437 table for non-ASCII
-// characters and on the key name table (key_names.h), whose codes every display delivers
-// for the same keys. The parser works on a scratch queue and hands it over only when the
-// whole script is read, so a script with an error queues nothing.
+// characters, on the key name table (key_names.h), whose codes every display delivers for
+// the same keys, and on the quoting of messages (platform/system/quoted.h): a reason shows
+// the script's own text only escaped and cut short, never a control character, a line
+// break or a byte beyond ASCII as it is. The parser works on a scratch queue and hands it
+// over only when the whole script is read, so a script with an error queues nothing.
 #include "platform/keyboard/key_script.h"
 
 #include <cctype>
@@ -16,6 +18,7 @@
 
 #include "platform/keyboard/key_names.h"
 #include "platform/keyboard/utf8_codec.h"
+#include "platform/system/quoted.h"
 
 namespace feldwerk {
 namespace {
@@ -38,7 +41,9 @@ std::optional<int> decimal(std::string_view digits) {
 }
 
 // Queues the key named inside braces; false with a reason when there is none by that name.
-bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason) {
+// braced is the name as the script writes it, braces and all, for the reason.
+bool queueNamedKey(std::string_view written, std::string_view braced, KeyQueue& keys,
+                   std::string& reason) {
   std::string name = lowerCase(written);
   if (const KeyName* key = FindKeyName(name)) {
     key->extended ? keys.pushExtended(key->code) : keys.pushChar(key->code);
@@ -52,7 +57,7 @@ bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason
     if (!name.starts_with(prefix)) continue;
     std::optional<int> n = decimal(std::string_view(name).substr(4));
     if (!n || *n < low || *n > 255) {
-      reason = std::string("{").append(written) + "} needs a number from " + std::to_string(low) +
+      reason = QuotedExcerpt(braced) + " needs a number from " + std::to_string(low) +
                " to 255 after \"" + prefix + "\"";
       return false;
     }
@@ -60,7 +65,7 @@ bool queueNamedKey(std::string_view written, KeyQueue& keys, std::string& reason
              : keys.pushChar(static_cast<std::uint8_t>(*n));
     return true;
   }
-  reason = name.empty() ? "empty key name {}" : "unknown key name {" + std::string(written) + "}";
+  reason = name.empty() ? "empty key name {}" : "unknown key name " + QuotedExcerpt(braced);
   return false;
 }
 
@@ -87,7 +92,8 @@ bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& err
       if (close == std::string_view::npos || nextOpen < close)
         return fail(i, "\"{\" without its closing \"}\" (write {{ for a \"{\" itself)");
       std::string reason;
-      if (!queueNamedKey(script.substr(i + 1, close - i - 1), parsed, reason))
+      if (!queueNamedKey(script.substr(i + 1, close - i - 1), script.substr(i, close - i + 1),
+                         parsed, reason))
         return fail(i, reason);
       i = close + 1;
     } else if (byte == 0) {
@@ -102,8 +108,7 @@ bool ParseKeyScript(std::string_view script, KeyQueue& keys, KeyScriptError& err
       if (code < 0) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c.codePoint));
-        return fail(i, std::string("the character ") + std::string(script.substr(i, c.length)) +
-                           " (" + hex + ") has no code in code page 437");
+        return fail(i, std::string("the character ") + hex + " has no code in code page 437");
       }
       parsed.pushChar(static_cast<std::uint8_t>(code));
       i += c.length;

@@ -1,6 +1,6 @@
 // The trace writer: formats the lines of trace.h and writes them to the trace file.
 //
-// Relies on OutputFileRemoved and OpenOutputFile (platform/system/output_path.h) for the
+// Relies on OpenOutputFile and OutputFileRemoved (platform/system/output_file.h) for the
 // file, and on write() and ftruncate() on its descriptor, each line written as it ends, so
 // the file holds every line at once. The state (trace.h's detail::State) besides the file
 // is its name (for the message of a failed write), how much of it is written, and the
@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system/output_path.h"
+#include "platform/system/output_file.h"
 #include "platform/system/quoted.h"
 #include "platform/system/size_limit.h"
 
@@ -33,7 +33,7 @@ void reportFailure(const std::string& what) {
   if (state.failed) return;
   state.failed = true;
   state.on = false;
-  std::fprintf(stderr, "feldwerk: trace %s: %s\n", Quoted(state.path).c_str(), what.c_str());
+  std::fprintf(stderr, "feldwerk: trace %s: %s\n", QuotedExcerpt(state.path).c_str(), what.c_str());
 }
 
 // Writes text whole, or cuts the file back to where it began and returns false with errno

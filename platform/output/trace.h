@@ -31,10 +31,10 @@ namespace feldwerk::trace {
 
 // Starts a trace into path (replacing a trace already open); false, with the reason in why,
 // when the file cannot be written. The file is opened by OpenOutputFile
-// (platform/system/output_path.h): a link at path is followed only where output_path.h
-// allows, never one planted at its name meanwhile, and a FIFO without a reader fails at
-// once. Whether path may be written at all (no device, FIFO, ...) is for the caller to
-// check first (CheckOutputPath, as display::configure does).
+// (platform/system/output_file.h): a link at path is followed only where output_path.h
+// allows, never one planted at its name meanwhile, and what was opened is checked on the
+// handle before it is emptied. The caller checks path first (CheckOutputPath, as
+// display::configure does), so that a path that cannot be used is told at the start.
 bool openFile(const std::string& path, std::string& why);
 void close();  // writes a pending KeyWaiting line, closes the file; harmless when off
 

@@ -2,11 +2,12 @@
 // to the disk and renamed over it, so a failed write never leaves a half file under the
 // name nor in place of an earlier one.
 //
-// The place is found as output_path.h says (a link at the path followed only where the
-// system would, the file a regular one or none) when the check runs and again when the
-// file is written; everything after that happens relative to the open folder, so a link
-// planted meanwhile is never followed. On POSIX atomic_write_posix.cpp, on Windows
-// output_files_windows.cpp.
+// The place is found as output_path.h says (a link at the path followed only where it
+// allows, what stands there a regular file of one name that may be written, or nothing)
+// when the check runs and again when the file is written; everything after that happens
+// relative to the open folder, so a link planted meanwhile is never followed, and what
+// stands at the name is checked once more before the new file replaces it. On POSIX
+// atomic_write_posix.cpp, on Windows output_files_windows.cpp.
 #pragma once
 
 #include <cstdint>

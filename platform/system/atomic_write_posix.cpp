@@ -1,6 +1,8 @@
 // WriteFileAtomically and its check on POSIX (atomic_write.h). The POSIX calls are the
 // small functions at the top, each on the open folder of an OutputPlace (openat, fstatat,
 // renameat, unlinkat); the rest is the order of the steps and the wording of the reasons.
+// The temporary file is checked on its handle (CheckEntry) before its first byte, and what
+// stands at the name again (CheckEntryAt) before the temporary replaces it.
 #include "platform/system/atomic_write.h"
 
 #include <fcntl.h>
@@ -36,7 +38,8 @@ std::string shownPath(const OutputPlace& place, const std::string& name) {
 
 // A new file at name (O_EXCL), never through a link (O_NOFOLLOW), with mode; -1 with errno.
 int createFileAt(int folder, const std::string& name, unsigned mode) {
-  return openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+  return openat(folder, name.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                 static_cast<mode_t>(mode));
 }
 
@@ -63,12 +66,6 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     bytes = bytes.subspan(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-// Whether name is a regular file or nothing, the link itself where one was planted.
-bool regularOrNothingAt(int folder, const std::string& name) {
-  struct stat st {};
-  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode);
 }
 
 bool renameAt(int folder, const std::string& from, const std::string& to) {
@@ -130,7 +127,12 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   }
   if (replacing) fchmod(fd, static_cast<mode_t>(mode));  // the umask would narrow them
   std::string failure;
-  if (!writeAll(fd, bytes)) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    failure = "cannot write " + shown + ": " + std::strerror(errno);
+  } else if (std::string reason; !CheckEntry(place, st, reason)) {
+    failure = "cannot write " + shown + ": " + reason;
+  } else if (!writeAll(fd, bytes)) {
     failure = "cannot write " + shown + ": " + std::strerror(errno);
   } else if (fsync(fd) != 0) {
     failure = "cannot write " + shown + " to the disk: " + std::strerror(errno);
@@ -139,8 +141,8 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     failure = "cannot write " + shown + ": " + std::strerror(errno);
   // What is at the name may have changed while the file was written; renameat replaces a
   // link planted there by the file, never the file it leads to.
-  if (failure.empty() && !regularOrNothingAt(place.folder, place.name))
-    failure = Quoted(place.target) + " is no longer a regular file";
+  if (std::string reason; failure.empty() && !CheckEntryAt(place, reason))
+    failure = "cannot rename " + shown + " to " + Quoted(place.target) + ": " + reason;
   if (failure.empty() && !renameAt(place.folder, temporary, place.name))
     failure =
         "cannot rename " + shown + " to " + Quoted(place.target) + ": " + std::strerror(errno);

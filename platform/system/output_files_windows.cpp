@@ -1,10 +1,11 @@
-// The output files on Windows: what output_path_posix.cpp and atomic_write_posix.cpp do
-// with POSIX calls elsewhere, on the Windows API's wide-character calls. Implements
-// output_path.h and atomic_write.h on Windows: the checks on GetFileAttributesW, the atomic
-// replacement on CreateFileW, FlushFileBuffers and MoveFileExW, and the trace's file on
-// CreateFileW handed to the C runtime through _open_osfhandle. Paths and messages are
-// UTF-8, as everywhere in feldwerk; each call converts a path to UTF-16 (ToNative,
-// refusing bytes that are not UTF-8) and the system's messages back (SystemMessage).
+// The output files on Windows: what output_path_posix.cpp, atomic_write_posix.cpp and
+// output_file_posix.cpp do with POSIX calls elsewhere, on the Windows API's wide-character
+// calls. Implements output_path.h, atomic_write.h and output_file.h on Windows: the checks
+// on GetFileAttributesW, the atomic replacement on CreateFileW, FlushFileBuffers and
+// MoveFileExW, and the trace's file on CreateFileW handed to the C runtime through
+// _open_osfhandle. Paths and messages are UTF-8, as everywhere in feldwerk; each call
+// converts a path to UTF-16 (ToNative, refusing bytes that are not UTF-8) and the
+// system's messages back (SystemMessage).
 //
 // What counts as "not a regular file" on Windows: a folder, and a device. The devices are
 // reached through reserved names in every folder and with any extension (NUL, CON, PRN,
@@ -36,6 +37,7 @@
 #include "platform/system/atomic_write.h"
 #include "platform/system/file_kind.h"
 #include "platform/system/native_text.h"
+#include "platform/system/output_file.h"
 #include "platform/system/output_path.h"
 #include "platform/system/quoted.h"
 #include "platform/system/system_message.h"
@@ -292,7 +294,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   // What is at the name may have changed while the file was written.
   std::string changed;
   if (failure.empty() && !checkTarget(path, target, changed))
-    failure = Quoted(path) + " is no longer a regular file: " + changed;
+    failure = "cannot rename " + shown + " to " + Quoted(path) + ": " + changed;
   if (failure.empty() && !MoveFileExW(wideTemporary.c_str(), target.c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     failure =

@@ -1,7 +1,7 @@
 // output_path.h and output_place_posix.h on POSIX. The POSIX calls sit in the small
 // functions at the top (opening a folder, what is at a name, reading a link, the folder's
-// limits and rights, opening the trace's file); the rest is the walk along the folders and
-// links and the wording of the reasons.
+// limits, rights and file system); the rest is the walk along the folders and links, the
+// rules for what stands at the name, and the wording of the reasons.
 //
 // Every look at a name is relative to its open folder (fstatat, readlinkat, faccessat,
 // openat with O_NOFOLLOW), so the folder checked is the folder the writer gets, and a link
@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "platform/system/file_kind.h"
+#include "platform/system/other_users_posix.h"
 #include "platform/system/output_place_posix.h"
 #include "platform/system/quoted.h"
 
@@ -30,6 +32,9 @@ namespace {
 
 // As many as the kernel follows before it gives up (ELOOP).
 constexpr int kMaxLinks = 40;
+
+// What stands at the name, or a link on the way, is not what the walk found there.
+constexpr char kChanged[] = "it changed while it was checked";
 
 // Opens the folder name in base (or "/" absolute), never through a link (O_NOFOLLOW); -1
 // with errno. A folder the user may search or write but not read still opens, where the
@@ -60,34 +65,29 @@ bool readLinkAt(int folder, const std::string& name, std::string& text) {
   return true;
 }
 
-// The system's guard for links in shared folders: in a sticky folder that everyone may
-// write to, a link is followed only when it belongs to the user who follows it (the
-// effective user, as the system asks) or to the folder's owner.
-bool linkMayBeFollowed(int folder, const struct stat& link, unsigned& owner) {
-  owner = link.st_uid;
-  struct stat st {};
-  if (fstat(folder, &st) != 0) return false;
-  const bool shared = (st.st_mode & S_ISVTX) != 0 && (st.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == st.st_uid || link.st_uid == geteuid();
-}
+// The file systems of the kernel's own (magic numbers of <linux/magic.h>), whose folders
+// take no file of a user's, though the system may call them writable: a file made there
+// would fail only when it is written.
+struct KernelFileSystem {
+  unsigned long magic;
+  const char* name;
+};
+constexpr KernelFileSystem kKernelFileSystems[] = {
+    {0x9fa0, "proc"},          {0x62656572, "sysfs"},       {0x1cd1, "devpts"},
+    {0x27e0eb, "cgroup"},      {0x63677270, "cgroup2"},     {0x64626720, "debugfs"},
+    {0x74726163, "tracefs"},   {0x73636673, "securityfs"},  {0x62656570, "configfs"},
+    {0xcafe4a11, "bpf"},       {0x6165676c, "pstore"},      {0xde5e81e4, "efivarfs"},
+    {0xf97cff8c, "selinuxfs"}, {0x42494e4d, "binfmt_misc"}, {0x65735543, "fusectl"},
+    {0x19800202, "mqueue"},    {0x958458f6, "hugetlbfs"},
+};
 
-// Opens name in the open folder for the trace: created or emptied, never through a link
-// planted at the name since the check (O_NOFOLLOW). O_NONBLOCK: a FIFO without a reader
-// fails here (ENXIO) instead of stopping the program until one comes; it is cleared again
-// for the writes. -1 with errno.
-int openTraceAt(int folder, const std::string& name) {
-  const int fd =
-      openat(folder, name.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  return fd;
+// The kernel's file system the folder is on, or nullptr for any other.
+const char* kernelFileSystem(int folder) {
+  struct statfs fs {};
+  if (fstatfs(folder, &fs) != 0) return nullptr;
+  for (const KernelFileSystem& k : kKernelFileSystems)
+    if (static_cast<unsigned long>(fs.f_type) == k.magic) return k.name;
+  return nullptr;
 }
 
 long folderLimit(int folder, int which, long fallback) {
@@ -123,11 +123,28 @@ std::string folderFailure(int base, const std::string& relative, const std::stri
   return "the folder " + Quoted(shown) + ": " + std::strerror(error);
 }
 
-std::string refusedLink(const std::string& link, const std::string& folder, unsigned owner) {
-  return "the link " + Quoted(link) + " belongs to another user (uid " + std::to_string(owner) +
-         ") in " + Quoted(folder) +
-         ", a sticky folder that everyone may write to, where only the user's own links and the "
-         "folder owner's are followed";
+// Why the link (st, named link in the messages) in the open folder (shown as shownFolder)
+// is not followed: it is another user's in a folder another user may write to
+// (other_users_posix.h). Empty where it may be followed.
+std::string refusedLink(int folder, const std::string& shownFolder, const std::string& link,
+                        const struct stat& st) {
+  struct stat folderStat {};
+  if (fstat(folder, &folderStat) != 0)
+    return "the folder " + Quoted(shownFolder) + ": " + std::strerror(errno);
+  const std::string reason = AnotherUsersEntry(folderStat, shownFolder, st.st_uid);
+  if (reason.empty()) return "";
+  return "the link " + Quoted(link) + " " + reason +
+         ", where only the user's own links are followed";
+}
+
+// Whether readlinkat failed because the link was removed or replaced since it was seen.
+bool linkGone(int error) {
+  return error == ENOENT || error == EINVAL;
+}
+
+std::string pathTooLong(long maxPath) {
+  return "the path is longer than the system takes (" + std::to_string(maxPath) +
+         " bytes): " + std::strerror(ENAMETOOLONG);
 }
 
 std::string joined(const std::string& folder, const std::string& name) {
@@ -136,7 +153,7 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 // Opens folder (relative to base unless absolute) one name at a time, as the system walks a
-// path, so that every link on the way is followed only where linkMayBeFollowed allows, and
+// path, so that every link on the way is followed only where refusedLink allows, and
 // counts the links against linksLeft. shown is the folder as the messages name it. -1 with
 // why on failure; why is empty (and errno ELOOP) when the links ran out.
 int openFolderWalking(int base, const std::string& folder, const std::string& shown, int& linksLeft,
@@ -163,15 +180,17 @@ int openFolderWalking(int base, const std::string& folder, const std::string& sh
     struct stat st {};
     if (name != ".." && statAt(current, name, st) && S_ISLNK(st.st_mode)) {
       const std::string link = joined(walked, name);
-      unsigned owner = 0;
       std::string text;
-      if (!linkMayBeFollowed(current, st, owner)) {
-        why = refusedLink(link, walked.empty() ? "." : walked, owner);
+      if (std::string refused = refusedLink(current, walked.empty() ? "." : walked, link, st);
+          !refused.empty()) {
+        why = std::move(refused);
       } else if (--linksLeft < 0) {
         why.clear();
         errno = ELOOP;
       } else if (!readLinkAt(current, name, text)) {
-        why = "the link " + Quoted(link) + " cannot be read: " + std::strerror(errno);
+        why = linkGone(errno)
+                  ? kChanged
+                  : "the link " + Quoted(link) + " cannot be read: " + std::strerror(errno);
       } else {
         push(text);
         if (text.front() == '/') {
@@ -232,6 +251,11 @@ std::string ViaLink(const OutputPlace& place) {
 }
 
 bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string& why) {
+  // No call takes a longer path: refused before a folder of it is walked.
+  if (path.size() > PATH_MAX - 1) {
+    why = pathTooLong(PATH_MAX - 1);
+    return false;
+  }
   OutputPlace found;
   found.target = path;
   int linksLeft = kMaxLinks;
@@ -259,13 +283,15 @@ bool ResolveOutputPath(const std::string& path, OutputPlace& place, std::string&
       place = std::move(found);
       return true;
     }
-    unsigned owner = 0;
     std::string text;
-    if (!linkMayBeFollowed(folder, st, owner))
-      return fail(refusedLink(found.target, found.folderPath, owner));
+    if (std::string refused = refusedLink(folder, found.folderPath, found.target, st);
+        !refused.empty())
+      return fail(std::move(refused));
     if (--linksLeft < 0) return fail("");
     if (!readLinkAt(folder, found.name, text))
-      return fail("the link " + Quoted(found.target) + " cannot be read: " + std::strerror(errno));
+      return fail(linkGone(errno) ? ChangedWhileChecked(found)
+                                  : "the link " + Quoted(found.target) +
+                                        " cannot be read: " + std::strerror(errno));
     const bool absolute = text.front() == '/';
     found.target = absolute || found.folderPath == "." ? text : found.folderPath + "/" + text;
     found.viaLink = true;
@@ -301,16 +327,14 @@ bool CheckOutputPlace(const OutputPlace& place, std::string& why) {
   // by its path.
   const long maxPath = MaxPathBytes(place);
   if (static_cast<long>(place.target.size()) > maxPath) {
-    why = "the path is longer than the system takes (" + std::to_string(maxPath) +
-          " bytes): " + std::strerror(ENAMETOOLONG) + via;
+    why = pathTooLong(maxPath) + via;
     return false;
   }
-  struct stat st {};
-  if (statAt(place.folder, place.name, st)) {
-    if (const std::string_view kind = FileKind(st.st_mode); !kind.empty()) {
-      why = "it" + IsNotRegular(kind) + via;
-      return false;
-    }
+  if (!CheckEntryAt(place, why)) return false;
+  if (const char* kernel = kernelFileSystem(place.folder); kernel != nullptr) {
+    why = "the folder " + Quoted(place.folderPath) + " is the kernel's own (" + kernel +
+          "), where no file can be made" + via;
+    return false;
   }
   if (!folderWritable(place.folder)) {
     why = "the folder " + Quoted(place.folderPath) + " is not writable: " + std::strerror(errno) +
@@ -325,17 +349,42 @@ bool CheckOutputPath(const std::string& path, std::string& why) {
   return ResolveOutputPath(path, place, why) && CheckOutputPlace(place, why);
 }
 
-int OpenOutputFile(const std::string& path, std::string& why) {
-  OutputPlace place;
-  if (!ResolveOutputPath(path, place, why)) return -1;
-  const int fd = openTraceAt(place.folder, place.name);
-  if (fd < 0) why = std::strerror(errno);
-  return fd;
+std::string ChangedWhileChecked(const OutputPlace& place) {
+  return kChanged + ViaLink(place);
 }
 
-bool OutputFileRemoved(int fd) {
+bool CheckEntry(const OutputPlace& place, const struct stat& st, std::string& why) {
+  const std::string via = ViaLink(place);
+  // A link where the walk found none: it took the place of what was checked.
+  if (S_ISLNK(st.st_mode)) {
+    why = ChangedWhileChecked(place);
+    return false;
+  }
+  if (const std::string_view kind = FileKind(st.st_mode); !kind.empty()) {
+    why = "it" + IsNotRegular(kind) + via;
+    return false;
+  }
+  if (st.st_nlink > 1) {
+    why = "it is a file of " + std::to_string(st.st_nlink) +
+          " names (hard links), which a write would change under every name" + via;
+    return false;
+  }
+  struct stat folder {};
+  if (fstat(place.folder, &folder) != 0) {
+    why = "the folder " + Quoted(place.folderPath) + ": " + std::strerror(errno) + via;
+    return false;
+  }
+  if (const std::string reason = AnotherUsersEntry(folder, place.folderPath, st.st_uid);
+      !reason.empty()) {
+    why = "it " + reason + ", where only the user's own files are written" + via;
+    return false;
+  }
+  return true;
+}
+
+bool CheckEntryAt(const OutputPlace& place, std::string& why) {
   struct stat st {};
-  return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0;
+  return !statAt(place.folder, place.name, st) || CheckEntry(place, st, why);
 }
 
 }  // namespace feldwerk

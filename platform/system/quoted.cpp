@@ -1,4 +1,4 @@
-// Quoted and AppendQuoted (quoted.h).
+// Quoted, AppendQuoted and QuotedExcerpt (quoted.h).
 #include "platform/system/quoted.h"
 
 namespace feldwerk {
@@ -26,6 +26,15 @@ std::string Quoted(std::string_view text) {
   std::string result;
   AppendQuoted(result, text);
   return result;
+}
+
+std::string QuotedExcerpt(std::string_view text) {
+  if (text.size() <= kExcerptBytes) return Quoted(text);
+  std::string result;
+  AppendQuoted(result, text.substr(0, kExcerptBytes));
+  result += "... (";
+  result += std::to_string(text.size());
+  return result += " bytes)";
 }
 
 }  // namespace feldwerk

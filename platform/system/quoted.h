@@ -7,6 +7,7 @@
 // A leaf: plain C++, with nothing of the platform below it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,13 @@ std::string Quoted(std::string_view text);
 
 // Appends text, quoted as above, to to.
 void AppendQuoted(std::string& to, std::string_view text);
+
+// The longest text QuotedExcerpt shows whole, in bytes.
+inline constexpr std::size_t kExcerptBytes = 120;
+
+// text as a message quotes what a user gave (a setting, a part of a key script): quoted
+// as above, and when longer than kExcerptBytes cut to its first kExcerptBytes bytes, with
+// its length after the quote: "aaa..."... (10485760 bytes).
+std::string QuotedExcerpt(std::string_view text);
 
 }  // namespace feldwerk

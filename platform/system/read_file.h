@@ -16,4 +16,11 @@ namespace feldwerk {
 // it, and fstat says what it is).
 int OpenToRead(const std::string& path);
 
+// Why the file open as fd, found in the folder at folder, is not to be taken: it belongs to
+// another user than the one running the program (or root) and lies in a folder that
+// another user may write to, where it may have been planted ("belongs to another user (uid
+// 65534) in \".\", a sticky folder that everyone may write to"). Empty where it may be
+// taken, and always on Windows, whose folders have no such owners and modes.
+std::string AnotherUsersFile(int fd, const std::string& folder);
+
 }  // namespace feldwerk

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -152,7 +153,7 @@ TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
       {{{"FELDWERK_ADAPTER", "mcga"}}, "FELDWERK_ADAPTER=\"mcga\" is not one of: vga ega cga"},
       {{{"FELDWERK_CLOCK", "fast"}}, "FELDWERK_CLOCK=\"fast\" is not one of: virtual real"},
       {{{"FELDWERK_ADAPTER", "v\x1bga"}}, "FELDWERK_ADAPTER=\"v\\x1bga\""},
-      {{{"FELDWERK_KEYS", "ab{foo}"}}, "FELDWERK_KEYS: position 3: unknown key name {foo}"},
+      {{{"FELDWERK_KEYS", "ab{foo}"}}, "FELDWERK_KEYS: position 3: unknown key name \"{foo}\""},
       {{{"FELDWERK_KEYS", "x€"}}, "FELDWERK_KEYS: position 2: "},
       // Bytes that are no UTF-8 name no folder (and, on Windows, no path at all).
       {{{"FELDWERK_DATA", "data\xff"}}, "FELDWERK_DATA=\"data\\xff\" is not a folder"},
@@ -166,6 +167,36 @@ TEST(DisplaySettings, NamesTheSettingAndTheValueThatCannotBeUsed) {
     EXPECT_FALSE(read(withDisplay, settings, why)) << message;
     EXPECT_NE(why.find(message), std::string::npos) << why;
     EXPECT_EQ(settings.snapshotPath, "kept") << "settings changed by a failed read";
+  }
+}
+
+// A value in a reason is escaped as paths are and cut short with its length: a setting can
+// neither forge a line of its own nor send a terminal its escapes, nor fill the screen.
+TEST(DisplaySettings, ShowsAValueInItsReasonOnlyEscapedAndCutShort) {
+  const std::string huge(1024 * 1024, 'v');
+  const std::pair<Environment, std::string> cases[] = {
+      {{{"FELDWERK_ADAPTER", "vga\nfeldwerk: fake line"}},
+       "FELDWERK_ADAPTER=\"vga\\x0afeldwerk: fake line\""},
+      {{{"FELDWERK_CLOCK",
+         "\xe2\x80\xae"
+         "laer"}},
+       "FELDWERK_CLOCK=\"\\xe2\\x80\\xaelaer\""},
+      {{{"FELDWERK_ADAPTER", huge}},
+       "FELDWERK_ADAPTER=\"" + huge.substr(0, 120) + "\"... (1048576 bytes)"},
+      {{{"FELDWERK_DATA", huge}},
+       "FELDWERK_DATA=\"" + huge.substr(0, 120) + "\"... (1048576 bytes)"},
+      {{{"FELDWERK_KEYS", "{" + huge + "}"}}, "... (1048578 bytes)"},
+  };
+  for (const auto& [environment, message] : cases) {
+    Environment withDisplay = environment;
+    withDisplay.emplace("FELDWERK_DISPLAY", "headless");
+    DisplaySettings settings;
+    std::string why;
+    EXPECT_FALSE(read(withDisplay, settings, why));
+    EXPECT_NE(why.find(message), std::string::npos) << why.substr(0, 300);
+    EXPECT_LT(why.size(), 400u);
+    EXPECT_TRUE(std::all_of(why.begin(), why.end(), [](char c) { return c >= 32 && c <= 126; }))
+        << "a raw byte in the reason";
   }
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #ifndef _WIN32
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/wait.h>
 #endif
@@ -84,6 +85,17 @@ std::string inChild(const std::function<std::string()>& body, int seconds) {
   return done ? text : "<hung>";
 }
 #endif
+
+// Makes dir the current directory, the first place of the search, with the run folder
+// (FELDWERK_DATA) after it.
+void searchFrom(const std::string& dir) {
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  DisplaySettings s;
+  s.display = &kHeadlessDisplay;
+  s.dataPath = FELDWERK_RUN_DIR;
+  std::string why;
+  ASSERT_TRUE(display::configure(s, why)) << why;
+}
 
 // "CODE TEXT" of the start, and of font 1 after it when font is true.
 std::string startAndReport(const std::string& path, bool font) {
@@ -174,12 +186,7 @@ TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
   makeEntry(Entry::fifo, fs::path(dir) / "EGAVGA.DRV");
   const char* const says = "is a FIFO (named pipe), not a regular file";
 #endif
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  DisplaySettings s;
-  s.display = &kHeadlessDisplay;
-  s.dataPath = FELDWERK_RUN_DIR;
-  std::string why;
-  ASSERT_TRUE(display::configure(s, why)) << why;
+  searchFrom(dir);
   EXPECT_EQ(inChild([] { return startAndReport("", false); }, 10),
             std::string("-3 driver file \"./EGAVGA.DRV\" ") + says);
   // Out of the folder again, which Windows would not remove while it is the current one.
@@ -224,6 +231,36 @@ TEST_F(GraphLibrary, AFifoSwappedInForTheDriverFileNeverMakesAStartHang) {
       },
       30);
   EXPECT_EQ(report, "ok, 300 starts");
+#endif
+}
+
+// A driver file that belongs to another user and lies in a folder that another user may
+// write to (here the current directory, sticky and writable by everyone) may have been
+// planted there: it is passed over for the next place of the search (FELDWERK_DATA), with
+// a line that says so. Needs root, to hand the file to the user nobody.
+TEST_F(GraphLibrary, AnotherUsersDriverFileInASharedFolderIsPassedOverForTheNextPlace) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows' folders have no such owners and modes";
+#else
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr)
+    GTEST_SKIP() << "needs root and a user nobody, to hand a file to another user";
+  const std::string dir = scratch({});
+  write("EGAVGA.DRV", "planted, and no driver file");
+  ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
+  ASSERT_EQ(chown((dir + "/EGAVGA.DRV").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  searchFrom(dir);
+  ::testing::internal::CaptureStderr();
+  const std::string report = inChild([] { return startAndReport("", false); }, 10);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);
+  EXPECT_EQ(report, "9 ") << "the file in the shared folder was taken";
+  EXPECT_NE(errors.find("feldwerk: passed over \"./EGAVGA.DRV\", which belongs to another user "
+                        "(uid " +
+                        std::to_string(nobody->pw_uid) +
+                        ") in \".\", a sticky folder that everyone may write to\n"),
+            std::string::npos)
+      << errors;
 #endif
 }
 

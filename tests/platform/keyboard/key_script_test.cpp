@@ -2,8 +2,10 @@
 // they give, broken scripts against the position and reason of their error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard/key_script.h"
@@ -77,10 +79,10 @@ TEST(KeyScript, ReportsWhereAndWhyAScriptCannotBeRead) {
       {"ab{enter", 3, "without its closing"},
       {"x{ent{er}", 2, "without its closing"},
       {"{}", 1, "empty key name"},
-      {"12{foo}", 3, "unknown key name {foo}"},
+      {"12{foo}", 3, "unknown key name \"{foo}\""},
       {"{ enter}", 1, "unknown key name"},
-      {"{alt-1}", 1, "unknown key name {alt-1}"},
-      {"{f11}", 1, "unknown key name {f11}"},
+      {"{alt-1}", 1, "unknown key name \"{alt-1}\""},
+      {"{f11}", 1, "unknown key name \"{f11}\""},
       {"{chr:0}", 1, "from 1 to 255"},
       {"{chr:256}", 1, "from 1 to 255"},
       {"{chr:}", 1, "from 1 to 255"},
@@ -104,6 +106,36 @@ TEST(KeyScript, ReportsWhereAndWhyAScriptCannotBeRead) {
     EXPECT_NE(error.reason.find(c.reasonPart), std::string::npos)
         << c.script << ": " << error.reason;
     EXPECT_EQ(keys.entries(), std::deque<std::int16_t>{'k'}) << "queue changed by " << c.script;
+  }
+}
+
+// Whatever of the script a reason shows is escaped as paths are (\xNN for controls, C1
+// controls, bidi controls and bytes beyond ASCII) and cut short with its length, so a
+// script can neither forge a line of its own nor send a terminal its escapes.
+TEST(KeyScript, ShowsTheScriptInItsReasonsOnlyEscapedAndCutShort) {
+  const std::string longName = "{" + std::string(10 * 1024 * 1024, 'n') + "}";
+  const std::pair<std::string, const char*> cases[] = {
+      {"12{a\nfeldwerk: fake line}", "unknown key name \"{a\\x0afeldwerk: fake line}\""},
+      {"{\x1b]0;title\x07}", "unknown key name \"{\\x1b]0;title\\x07}\""},
+      {"{\xc2\x9b"
+       "31m}",
+       "unknown key name \"{\\xc2\\x9b31m}\""},
+      {"{\xe2\x80\xae"
+       "kcah}",
+       "unknown key name \"{\\xe2\\x80\\xaekcah}\""},
+      {"{chr:\r\n}", "\"{chr:\\x0d\\x0a}\" needs a number"},
+      {"x\xe2\x80\xae", "the character U+202E has no code in code page 437"},
+      {longName, "... (10485762 bytes)"},
+  };
+  for (const auto& [script, reasonPart] : cases) {
+    KeyQueue keys;
+    KeyScriptError error;
+    EXPECT_FALSE(ParseKeyScript(script, keys, error));
+    EXPECT_NE(error.reason.find(reasonPart), std::string::npos) << error.reason.substr(0, 300);
+    EXPECT_LT(error.reason.size(), 300u);
+    EXPECT_TRUE(std::all_of(error.reason.begin(), error.reason.end(), [](char c) {
+      return c >= 32 && c <= 126;
+    })) << "a raw byte in the reason";
   }
 }
 

@@ -10,14 +10,18 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #endif
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <feldwerk/display.h>
@@ -257,12 +261,11 @@ TEST_F(OutputPathTest, RefusesNamesAndPathsBeyondTheSystemsLimitsForTheFileOrIts
   EXPECT_EQ(entries(), before) << "a temporary file left behind";
 }
 
-// Links in shared folders, with a real second user: another user's link in a sticky
-// folder that everyone may write to is not followed (it could lead a write of ours over a
-// file of ours elsewhere), neither by the check nor by the writers, which find the place
-// again; the user's own link there, a link of the folder's owner, and links in folders
-// that are not sticky or not writable by all, are followed. Needs root (to act as nobody
-// and to hand folders over) and setpriv.
+// Links in shared folders, with a real second user: another user's link in a folder that
+// another user may write to (everyone, or its owner when that is another user) is not
+// followed (it could lead a write of ours over a file of ours elsewhere), neither by the
+// check nor by the writers, which find the place again; the user's own link there is
+// followed. Needs root (to act as nobody and to hand folders over) and setpriv.
 class SharedFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -275,6 +278,16 @@ class SharedFolderTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   std::string important() const { return (dir_ / "own" / "important.conf").string(); }
+  // A folder in dir_ with mode, handed to nobody where ofNobody.
+  fs::path makeFolder(const char* name, unsigned mode, bool ofNobody) const {
+    const fs::path folder = dir_ / name;
+    fs::create_directory(folder);
+    EXPECT_EQ(chmod(folder.c_str(), mode), 0);
+    if (ofNobody) {
+      EXPECT_EQ(chown(folder.c_str(), NobodyUid(), NogroupGid()), 0);
+    }
+    return folder;
+  }
   std::string readImportant() const {
     std::ifstream in(important());
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -289,22 +302,21 @@ TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
     bool folderOfNobody;
     bool linkOfNobody;
     bool followed;
+    const char* folderIs = "";  // what the reason says of the folder
   };
   const Case cases[] = {
-      {"sticky-for-all", 01777, false, true, false},
+      {"sticky-for-all", 01777, false, true, false, "a sticky folder that everyone may write to"},
       {"sticky-for-all-own-link", 01777, false, false, true},
-      {"sticky-for-all-of-nobody", 01777, true, true, true},  // the folder owner's link
-      {"for-all-not-sticky", 0777, false, true, true},
-      {"sticky-not-for-all", 01775, true, true, true},
+      {"sticky-for-all-of-nobody", 01777, true, true, false,
+       "a sticky folder that everyone may write to"},  // the folder owner's link too
+      {"for-all-not-sticky", 0777, false, true, false, "a folder that everyone may write to"},
+      {"sticky-not-for-all", 01775, true, true, false, "a folder of that user's"},
+      {"of-nobody", 0755, true, true, false, "a folder of that user's"},
+      {"of-nobody-own-link", 0755, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const fs::path folder = dir_ / c.folder;
-    fs::create_directory(folder);
-    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
-    if (c.folderOfNobody) {
-      ASSERT_EQ(chown(folder.c_str(), NobodyUid(), NogroupGid()), 0);
-    }
+    const fs::path folder = makeFolder(c.folder, c.mode, c.folderOfNobody);
     const std::string link = (folder / "shot.png").string();
     if (c.linkOfNobody) {
       ASSERT_EQ(RunAsNobody({"ln", "-s", important(), link}), 0);
@@ -314,10 +326,10 @@ TEST_F(SharedFolderTest, AnotherUsersLinkInAStickyFolderForAllIsNotFollowed) {
     std::string why;
     EXPECT_EQ(CheckOutputPath(link, why), c.followed) << why;
     if (!c.followed) {
-      EXPECT_NE(why.find("the link \"" + link + "\" belongs to another user (uid " +
-                         std::to_string(NobodyUid()) + ") in \"" + folder.string() +
-                         "\", a sticky folder that everyone may write to"),
-                std::string::npos)
+      EXPECT_NE(
+          why.find("the link \"" + link + "\" belongs to another user (uid " +
+                   std::to_string(NobodyUid()) + ") in \"" + folder.string() + "\", " + c.folderIs),
+          std::string::npos)
           << why;
     }
     // The writers find the place again when they write: they do not rely on a check made
@@ -368,6 +380,177 @@ TEST_F(SharedFolderTest, AnotherUsersFolderLinkOnTheWayIsNotFollowed) {
   EXPECT_TRUE(CheckOutputPath(own, why)) << why;
   EXPECT_TRUE(WriteSnapshotPng(fb, own, why)) << why;
   EXPECT_TRUE(fs::is_regular_file(dir_ / "own" / "new.png"));
+}
+
+// Starts argv as nobody without waiting for it; its process id, or -1.
+pid_t StartAsNobody(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, "setpriv", nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
+}
+
+void StopProcess(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// nobody makes a FIFO at the trace's name in a sticky folder, holds it open for reading
+// and removes it again, over and over, while the trace is started again and again: no
+// start may take the FIFO for the trace (it would hand the user's lines to nobody, or wait
+// for nobody to read them). Every start opens a regular file of the user's own, or is
+// refused in the words of the start check.
+TEST_F(SharedFolderTest, AnotherUsersFifoThatComesAndGoesIsNeverTakenForTheTrace) {
+  const fs::path shared = dir_ / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  const std::string trace = (shared / "t.txt").string();
+  const pid_t planter = StartAsNobody(
+      {"sh", "-c",
+       "cd \"$1\" || exit 1; while :; do mkfifo t.txt 2>/dev/null && exec 3<>t.txt && "
+       "rm -f t.txt && exec 3<&-; done",
+       "sh", shared.string()});
+  ASSERT_GT(planter, 0);
+  // The checks begin once nobody's loop does.
+  for (int i = 0; i < 2000 && !fs::is_fifo(trace); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  int refused = 0;
+  std::string wrong;
+  for (int i = 0; i < 300 && wrong.empty(); ++i) {
+    std::string why;
+    if (trace::openFile(trace, why)) {
+      struct stat st {};
+      if (fstat(trace::detail::state.file, &st) != 0 || !S_ISREG(st.st_mode) ||
+          st.st_uid != geteuid() || st.st_nlink != 1)
+        wrong = "start " + std::to_string(i) + " took another file than a new one of its own";
+      trace::close();
+      unlink(trace.c_str());
+    } else {
+      ++refused;
+      if (why != "it is a FIFO (named pipe), not a regular file" &&
+          why != "it changed while it was checked")
+        wrong = "start " + std::to_string(i) + ": " + why;
+    }
+  }
+  StopProcess(planter);
+  EXPECT_EQ(wrong, "");
+  RecordProperty("refused", refused);
+}
+
+// A regular file that nobody made (for everyone to write) in a folder that nobody may write
+// to is not written into, neither by the trace nor by the snapshot, and both checks say so
+// in the same words.
+TEST_F(SharedFolderTest, AnotherUsersFileInAFolderTheyMayWriteToIsNotWrittenInto) {
+  struct Case {
+    const char* folder;
+    unsigned mode;
+    bool folderOfNobody;
+    const char* folderIs;
+  };
+  const Case cases[] = {
+      {"sticky-for-all", 01777, false, "a sticky folder that everyone may write to"},
+      {"of-nobody", 0755, true, "a folder of that user's"},
+  };
+  Framebuffer fb;
+  fb.width = fb.height = 2;
+  fb.colours = 16;
+  fb.pixels.assign(4, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path folder = makeFolder(c.folder, c.mode, c.folderOfNobody);
+    const std::string file = (folder / "out").string();
+    ASSERT_EQ(RunAsNobody({"sh", "-c", "umask 0 && : > \"$1\"", "sh", file}), 0);
+    const std::string says = "it belongs to another user (uid " + std::to_string(NobodyUid()) +
+                             ") in \"" + folder.string() + "\", " + c.folderIs;
+    std::string traceWhy, snapshotWhy, why;
+    EXPECT_FALSE(CheckOutputPath(file, traceWhy));
+    EXPECT_EQ(traceWhy.rfind(says, 0), 0u) << traceWhy;
+    EXPECT_FALSE(CheckAtomicWritePath(file, snapshotWhy));
+    EXPECT_EQ(snapshotWhy, traceWhy);
+    EXPECT_FALSE(trace::openFile(file, why));
+    EXPECT_EQ(why, traceWhy);
+    EXPECT_FALSE(WriteSnapshotPng(fb, file, why));
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyUid()) << "the file was replaced";
+    EXPECT_EQ(st.st_size, 0) << "the file was written into";
+  }
+}
+
+// Another name of a file (a hard link) is not written: the trace would write the file under
+// every name, so neither the trace nor the snapshot takes it.
+TEST_F(OutputPathTest, AFileOfMoreThanOneNameIsNotWritten) {
+  ASSERT_EQ(link((dir_ / "file").c_str(), (dir_ / "second-name").c_str()), 0);
+  const std::string path = (dir_ / "second-name").string();
+  std::string traceWhy, snapshotWhy, why;
+  EXPECT_FALSE(CheckOutputPath(path, traceWhy));
+  EXPECT_EQ(traceWhy,
+            "it is a file of 2 names (hard links), which a write would change under "
+            "every name");
+  EXPECT_FALSE(CheckAtomicWritePath(path, snapshotWhy));
+  EXPECT_EQ(snapshotWhy, traceWhy);
+  EXPECT_FALSE(trace::openFile(path, why));
+  EXPECT_EQ(why, traceWhy);
+  Framebuffer fb;
+  fb.width = fb.height = 2;
+  fb.colours = 16;
+  fb.pixels.assign(4, 1);
+  EXPECT_FALSE(WriteSnapshotPng(fb, path, why));
+  std::ifstream in(dir_ / "file");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
+}
+
+// What the trace cannot write, the snapshot refuses at the start too, in the same words: a
+// pipe behind /proc/self/fd, and any folder of the kernel's own file systems (/proc, /sys),
+// which the system may call writable but where no file can be made.
+TEST_F(OutputPathTest, KernelFoldersAndPipesAreRefusedAtTheStartByBothChecks) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  std::vector<std::string> paths = {"/proc/shot.png",
+                                    "/proc/self/fd/" + std::to_string(pipeFds[1])};
+  if (fs::is_symlink("/dev/fd")) paths.push_back("/dev/fd/" + std::to_string(pipeFds[1]));
+  if (fs::is_directory("/sys/kernel")) paths.push_back("/sys/kernel/shot.png");
+  for (const std::string& path : paths) {
+    std::string traceWhy, snapshotWhy;
+    EXPECT_FALSE(CheckOutputPath(path, traceWhy)) << path;
+    EXPECT_FALSE(CheckAtomicWritePath(path, snapshotWhy)) << path;
+    EXPECT_EQ(snapshotWhy, traceWhy) << path;
+    EXPECT_NE(traceWhy.find("is the kernel's own"), std::string::npos) << path << ": " << traceWhy;
+  }
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+}
+
+// A link that comes and goes at the name while the path is checked: what the check found
+// may change between following the links and looking at the file, and is then told in one
+// message, never as "it is not a regular file, not a regular file".
+TEST_F(OutputPathTest, APathThatChangesWhileItIsCheckedIsToldInOneMessage) {
+  const fs::path racy = dir_ / "racy";
+  std::atomic<bool> stop = false;
+  std::atomic<long> toggles = 0;
+  std::thread toggler([&] {
+    for (; !stop; ++toggles) {
+      symlink((dir_ / "file").c_str(), racy.c_str());
+      unlink(racy.c_str());
+    }
+  });
+  while (toggles < 100) std::this_thread::yield();
+  std::string wrong;
+  int changed = 0;
+  for (int i = 0; i < 500 && wrong.empty(); ++i) {
+    std::string why;
+    if (CheckOutputPath(racy.string(), why)) continue;
+    if (why.rfind("it changed while it was checked", 0) == 0)
+      ++changed;
+    else
+      wrong = why;
+  }
+  stop = true;
+  toggler.join();
+  EXPECT_EQ(wrong, "");
+  RecordProperty("changed", changed);
 }
 #endif
 

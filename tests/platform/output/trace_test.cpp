@@ -141,20 +141,36 @@ TEST(TraceFile, ReportsAFileThatCannotBeOpened) {
 
 // Writes that fail later are told once on standard error, with the file and the reason,
 // and end the trace; the program goes on.
+// The writes fail here at the file size limit, with SIGXFSZ ignored, as at a full disk. A
+// device whose writes fail (/dev/full) is no regular file, which the trace does not open.
 TEST(TraceFile, AWriteThatFailsIsReportedOnceAndEndsTheTrace) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has no device whose writes fail as /dev/full's do";
+  GTEST_SKIP() << "Windows has neither the file size limit nor SIGXFSZ";
 #else
   std::string why;
-  ASSERT_TRUE(trace::openFile("/dev/full", why)) << why;
+  EXPECT_FALSE(trace::openFile("/dev/full", why));
+  EXPECT_EQ(why, "it is a character device, not a regular file");
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("feldwerk-trace-fails-" + std::to_string(getpid())))
+                               .string();
+  ASSERT_TRUE(trace::openFile(path, why)) << why;
+  const auto before = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit kept = limit;
+  limit.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 820; ++i) trace::Line("Bar").arg(i).arg(0).arg(10).arg(10);
   EXPECT_FALSE(trace::on()) << "the trace goes on after a failed write";
   trace::keyWaiting(false);
   trace::close();
   const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(occurrences(errors, "feldwerk: trace \"/dev/full\": "), 1) << errors;
-  EXPECT_NE(errors.find(std::strerror(ENOSPC)), std::string::npos) << errors;
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, before);
+  EXPECT_EQ(occurrences(errors, "feldwerk: trace \"" + path + "\": "), 1) << errors;
+  EXPECT_NE(errors.find(std::strerror(EFBIG)), std::string::npos) << errors;
+  std::filesystem::remove(path);
 #endif
 }
 
