@@ -10,7 +10,7 @@ int main() {
   InitGraphLibrary();
   std::int16_t driver = driverDetect, mode = 0;
   DetectGraph(driver, mode);
-  InitGraph(driver, mode, "");  // driver and font files: see "Where data files are looked for"
+  InitGraph(driver, mode, "");  // driver and font files: built in (docs/using.md)
   if (GraphResult() != graphOk) return 1;
 
   SetColor(White);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A new user's first contact on a bare Debian 12, by the README's commands, as root in a
-# chroot made with debootstrap --variant=minbase bookworm, with no window system and no
-# locale in the environment:
+# A new user's first contact on a bare Debian 12, by the commands of README.md and
+# docs/using.md, as root in a chroot made with debootstrap --variant=minbase bookworm,
+# with no window system and no locale in the environment:
 #   - scripts/bootstrap as a user with neither root nor sudo: exit 3 and what to do
 #   - scripts/demo with no key script: it installs the demo's packages, builds, runs the
 #     program headless, and the program ends with 3 and one last line that names what it
