@@ -25,10 +25,6 @@
 #include "platform/system/quoted.h"
 #include "platform/system/read_file.h"
 
-#ifndef FELDWERK_INSTALLED_DATA_DIR
-#define FELDWERK_INSTALLED_DATA_DIR ""
-#endif
-
 namespace feldwerk::graph {
 namespace {
 
@@ -63,7 +59,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   struct stat info {};
   auto refuse = [&](DataFileStatus status, const std::string& why) {
     data.status = status;
-    data.why = Quoted(file) + why;
+    data.why = QuotedPath(file) + why;
     data.read = {};
   };
   // errno taken before anything else can change it.
@@ -83,7 +79,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   } catch (const std::bad_alloc&) {
     data.read = {};
     data.status = DataFileStatus::noMemory;
-    data.why = "no memory for " + Quoted(file);
+    data.why = "no memory for " + QuotedPath(file);
     return;
   }
   if (data.read.size() > maxBytes) return refuse(DataFileStatus::tooLarge, tooLarge);
@@ -105,7 +101,7 @@ bool openAndRead(const std::string& file, std::size_t maxBytes, DataFile& data) 
   const int fd = OpenToRead(file);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
-  data.where = Quoted(file);
+  data.where = QuotedPath(file);
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
     data.why = data.where + openFailure(error);
@@ -151,7 +147,7 @@ std::vector<std::string> DataFolders(const std::string& path) {
     if (FilesBesideProgram()) add(utf8(folder));
     add(utf8(folder.parent_path() / "share" / "feldwerk"));
   }
-  add(FELDWERK_INSTALLED_DATA_DIR);
+  add(InstalledDataFolder());
   return folders;
 }
 
@@ -161,7 +157,7 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
   for (const std::string& folder : DataFolders(path)) {
     if (openAndRead(JoinPath(folder, name), maxBytes, data)) return data;
     if (!folders.empty()) folders += ", ";
-    folders += Quoted(folder);
+    folders += QuotedPath(folder);
   }
   const bool withBuiltIn = path.empty() && !builtInFiles.empty();
   if (withBuiltIn) {
@@ -188,7 +184,7 @@ DataFile ReadDataFileAt(const std::string& file, std::size_t maxBytes) {
   DataFile data;
   if (!openAndRead(file, maxBytes, data)) {
     data.status = DataFileStatus::missing;
-    data.where = Quoted(file);
+    data.where = QuotedPath(file);
     data.why = data.where + " not found";
   }
   return data;

@@ -7,7 +7,8 @@
 //      (the zip's layout); then on every system share/feldwerk/ beside that folder
 //      (<program>/../share/feldwerk), which is where an installation puts them, wherever
 //      it was moved to
-//   4. the data folder of the installed library, as configured when it was built
+//   4. the data folder of the installed library, as configured when it was built (not on
+//      Windows, where a program is unpacked anywhere and that folder is a POSIX path)
 //   5. the built-in copy, where the program carries one (RegisterBuiltInDataFiles below;
 //      the library feldwerk::data registers it, see data/builtin/)
 // The first place that holds an entry of the file's name decides: the file is read there,

@@ -3,12 +3,14 @@
 
 namespace feldwerk {
 
-void AppendQuoted(std::string& to, std::string_view text) {
+void AppendQuoted(std::string& to, std::string_view text, Backslash backslash) {
   static constexpr char kHex[] = "0123456789abcdef";
   to += '"';
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    if (c == '\\' && backslash == Backslash::separator) {
+      to += c;
+    } else if (c == '"' || c == '\\') {
       to += '\\';
       to += c;
     } else if (byte < 32 || byte > 126) {
@@ -22,9 +24,9 @@ void AppendQuoted(std::string& to, std::string_view text) {
   to += '"';
 }
 
-std::string Quoted(std::string_view text) {
+std::string Quoted(std::string_view text, Backslash backslash) {
   std::string result;
-  AppendQuoted(result, text);
+  AppendQuoted(result, text, backslash);
   return result;
 }
 
