@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const graph::DataFile file = graph::ReadDataFile(path, name, kMaxBytes);
   if (winner < folders.size()) {
-    const std::string place = Quoted(joined(folders[winner], name));
+    const std::string place = QuotedPath(joined(folders[winner], name));
     FUZZ_CHECK(file.where == place, "read at %s, expected %s", fuzz::printable(file.where).c_str(),
                fuzz::printable(place).c_str());
     FUZZ_CHECK((file.status == graph::DataFileStatus::found) == regular,
@@ -282,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else {
     std::string all;
-    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + Quoted(f);
+    for (const std::string& f : folders) all += (all.empty() ? "" : ", ") + QuotedPath(f);
     const std::string why = Quoted(name) + " not found in " + all;
     FUZZ_CHECK(file.status == graph::DataFileStatus::missing && file.why == why,
                "not found: status %d, \"%s\", expected \"%s\"", static_cast<int>(file.status),

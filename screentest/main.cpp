@@ -102,8 +102,7 @@ bool parse(int argc, char** argv, Options& o, std::string& why) {
   if (o.keys.empty() || o.snapshot.empty()) return why = "--keys and --snapshot are needed", false;
   if (o.command.empty()) return why = "no program after --", false;
   if (o.adapter != "vga" && o.adapter != "ega" && o.adapter != "cga" && o.adapter != "herc")
-    return why = "--adapter " + Quoted(o.adapter) + " is not one of: vga ega cga herc",
-           false;
+    return why = "--adapter " + Quoted(o.adapter) + " is not one of: vga ega cga herc", false;
   return true;
 }
 
@@ -188,19 +187,18 @@ int main(int argc, char** argv) {
     if (std::string_view(update) == "1") {
       o.update = true;
     } else if (std::string_view(update) != "0") {
-      return fail(2,
-                  "FELDWERK_UPDATE=" + Quoted(update) + " is not 1 (store) or 0 (compare)");
+      return fail(2, "FELDWERK_UPDATE=" + Quoted(update) + " is not 1 (store) or 0 (compare)");
     }
   }
 
   std::string script;
   if (!readFile(o.keys, script, why))
-    return fail(2, "cannot read the key script " + Quoted(o.keys) + ": " + why);
+    return fail(2, "cannot read the key script " + QuotedPath(o.keys) + ": " + why);
   while (!script.empty() && (script.back() == '\n' || script.back() == '\r')) script.pop_back();
   KeyQueue keys;
   KeyScriptError error;
   if (!ParseKeyScript(script, keys, error))
-    return fail(2, "the key script " + Quoted(o.keys) + ": position " +
+    return fail(2, "the key script " + QuotedPath(o.keys) + ": position " +
                        std::to_string(error.position) + ": " + error.reason);
 
   // The stored files first: a test that cannot compare says so before it runs anything.
@@ -211,20 +209,19 @@ int main(int argc, char** argv) {
       if (!stored->empty() && !fs::exists(*stored))
         return fail(2, "there is no stored " +
                            std::string(stored == &o.snapshot ? "snapshot " : "trace ") +
-                           Quoted(*stored) + "; make it with: " + updateCommand(o));
+                           QuotedPath(*stored) + "; make it with: " + updateCommand(o));
     }
     if (!ReadPicture(o.snapshot, expected, why))
-      return fail(2,
-                  "the stored snapshot " + Quoted(o.snapshot) + " cannot be read: " + why);
+      return fail(2, "the stored snapshot " + QuotedPath(o.snapshot) + " cannot be read: " + why);
     if (!o.trace.empty() && !readFile(o.trace, expectedTrace, why))
-      return fail(2, "the stored trace " + Quoted(o.trace) + " cannot be read: " + why);
+      return fail(2, "the stored trace " + QuotedPath(o.trace) + " cannot be read: " + why);
   }
 
   const fs::path out = o.out.empty() ? fs::path("screen-test-" + gName) : fs::path(o.out);
   std::error_code made;
   fs::create_directories(out, made);
   if (!fs::is_directory(out))
-    return fail(2, "cannot make the folder " + Quoted(out.string()) + ": " + made.message());
+    return fail(2, "cannot make the folder " + QuotedPath(out.string()) + ": " + made.message());
   const fs::path actualPng = out / "actual.png", actualTrace = out / "actual.trace",
                  report = out / "report.html";
   for (const char* old :
@@ -237,18 +234,18 @@ int main(int argc, char** argv) {
                                     programEnvironment(o, script, actualPng.string(),
                                                        o.trace.empty() ? "" : actualTrace.string()),
                                     why);
-  if (!end.started) return fail(2, "cannot start " + Quoted(o.command[0]) + ": " + why);
+  if (!end.started) return fail(2, "cannot start " + QuotedPath(o.command[0]) + ": " + why);
   if (end.signalled)
-    return fail(2, Quoted(o.command[0]) + " was ended by signal " +
-                       std::to_string(end.code) + " (" + strsignal(end.code) + ")");
+    return fail(2, QuotedPath(o.command[0]) + " was ended by signal " + std::to_string(end.code) +
+                       " (" + strsignal(end.code) + ")");
   Picture actual;
   if (!ReadPicture(actualPng.string(), actual, why))
-    return fail(2, Quoted(o.command[0]) + " left no snapshot (exit code " +
+    return fail(2, QuotedPath(o.command[0]) + " left no snapshot (exit code " +
                        std::to_string(end.code) +
                        "): it must open graphics mode, and end or wait for a key there");
   std::string actualTraceText;
   if (!o.trace.empty() && !readFile(actualTrace.string(), actualTraceText, why))
-    return fail(2, Quoted(o.command[0]) + " left no trace: " + why);
+    return fail(2, QuotedPath(o.command[0]) + " left no trace: " + why);
 
   if (o.update) {
     std::string bytes;
@@ -259,9 +256,9 @@ int main(int argc, char** argv) {
       if (fs::path(to).has_parent_path())
         fs::create_directories(fs::path(to).parent_path(), ignored);
       if (!readFile(from, bytes, why) || !writeFile(to, bytes, why))
-        return fail(2, "cannot store " + Quoted(to) + ": " + why);
+        return fail(2, "cannot store " + QuotedPath(to) + ": " + why);
       std::fprintf(stderr, "feldwerk-screen-test: %s: stored %s\n", gName.c_str(),
-                   Quoted(to).c_str());
+                   QuotedPath(to).c_str());
     }
     return 0;
   }
@@ -289,7 +286,7 @@ int main(int argc, char** argv) {
       (sameSize &&
        !writeFile((out / "difference.png").string(), EncodePicture(difference.marked), why)) ||
       !writeFile(report.string(), ReportHtml(page), why))
-    return fail(2, "cannot write the report in " + Quoted(out.string()) + ": " + why);
+    return fail(2, "cannot write the report in " + QuotedPath(out.string()) + ": " + why);
   std::string verdict;
   if (!sameSize) {
     verdict = "the screen is " + std::to_string(actual.width) + " x " +

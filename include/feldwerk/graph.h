@@ -131,7 +131,7 @@ void DetectGraph(std::int16_t& driver, std::int16_t& mode);
 // only folder looked in; with path empty, the files are looked for in the current
 // directory, then in the folder the setting FELDWERK_DATA names, then (on Windows) in the
 // program's own folder, then in share/feldwerk/ beside the program's folder
-// (<program>/../share/feldwerk), then in the installed
+// (<program>/../share/feldwerk), then (not on Windows) in the installed
 // library's data folder, and last in the copy built into the program where it links one
 // (feldwerk::data; feldwerk::feldwerk and pkg-config feldwerk do). The first place that
 // holds the name decides: what stands there is read, or refused, and the search goes no

@@ -12,8 +12,8 @@
 #include <thread>
 
 #include "platform/display/display_layer.h"
-#include "platform/output/snapshot.h"
 #include "platform/output/recording.h"
+#include "platform/output/snapshot.h"
 #include "platform/output/trace.h"
 #include "platform/system/atomic_write.h"
 #include "platform/system/environment.h"
@@ -66,15 +66,17 @@ bool keysMayCome(DisplayStatus status) {
 bool checkOutputPaths(const DisplaySettings& settings, std::string& why) {
   std::string reason;
   if (!settings.snapshotPath.empty() && !CheckAtomicWritePath(settings.snapshotPath, reason)) {
-    why = "FELDWERK_SNAPSHOT: cannot write " + QuotedExcerpt(settings.snapshotPath) + ": " + reason;
+    why = "FELDWERK_SNAPSHOT: cannot write " +
+          QuotedExcerpt(settings.snapshotPath, PathBackslash()) + ": " + reason;
     return false;
   }
   if (!settings.tracePath.empty() && !CheckOutputPath(settings.tracePath, reason)) {
-    why = "FELDWERK_TRACE: cannot open " + QuotedExcerpt(settings.tracePath) + ": " + reason;
+    why = "FELDWERK_TRACE: cannot open " + QuotedExcerpt(settings.tracePath, PathBackslash()) +
+          ": " + reason;
     return false;
   }
   if (!settings.recordPath.empty() && !CheckAtomicWritePath(settings.recordPath, reason)) {
-    why = "FELDWERK_RECORD: cannot write " + Quoted(settings.recordPath) + ": " + reason;
+    why = "FELDWERK_RECORD: cannot write " + QuotedPath(settings.recordPath) + ": " + reason;
     return false;
   }
   return true;
@@ -136,7 +138,8 @@ bool configure(const DisplaySettings& settings, std::string& why) {
   if (!checkOutputPaths(settings, why)) return false;
   trace::close();
   if (!settings.tracePath.empty() && !trace::openFile(settings.tracePath, why)) {
-    why = "FELDWERK_TRACE: cannot open " + QuotedExcerpt(settings.tracePath) + ": " + why;
+    why = "FELDWERK_TRACE: cannot open " + QuotedExcerpt(settings.tracePath, PathBackslash()) +
+          ": " + why;
     return false;
   }
   recording::finish();
@@ -252,7 +255,7 @@ void writeSnapshotIfAsked() {
   std::string why;
   if (!WriteSnapshotPng(*s.screen, s.settings.snapshotPath, why))
     std::fprintf(stderr, "feldwerk: snapshot %s not written: %s\n",
-                 QuotedExcerpt(s.settings.snapshotPath).c_str(), why.c_str());
+                 QuotedExcerpt(s.settings.snapshotPath, PathBackslash()).c_str(), why.c_str());
 }
 
 }  // namespace display

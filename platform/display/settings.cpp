@@ -93,7 +93,7 @@ bool ReadDisplaySettings(const std::function<const char*(const char*)>& lookup,
   read.dataPath = get("FELDWERK_DATA");
   if (std::error_code error;
       !read.dataPath.empty() && !std::filesystem::is_directory(pathOf(read.dataPath), error)) {
-    why = "FELDWERK_DATA=" + QuotedExcerpt(read.dataPath) + " is not a folder";
+    why = "FELDWERK_DATA=" + QuotedExcerpt(read.dataPath, PathBackslash()) + " is not a folder";
     return false;
   }
   settings = std::move(read);

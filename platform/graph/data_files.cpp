@@ -28,10 +28,6 @@
 #include "platform/system/quoted.h"
 #include "platform/system/read_file.h"
 
-#ifndef FELDWERK_INSTALLED_DATA_DIR
-#define FELDWERK_INSTALLED_DATA_DIR ""
-#endif
-
 namespace feldwerk::graph {
 namespace {
 
@@ -66,7 +62,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   struct stat info {};
   auto refuse = [&](DataFileStatus status, const std::string& why) {
     data.status = status;
-    data.why = Quoted(file) + why;
+    data.why = QuotedPath(file) + why;
     data.read = {};
   };
   // errno taken before anything else can change it.
@@ -86,7 +82,7 @@ void readOpen(int fd, const std::string& file, std::size_t maxBytes, DataFile& d
   } catch (const std::bad_alloc&) {
     data.read = {};
     data.status = DataFileStatus::noMemory;
-    data.why = "no memory for " + Quoted(file);
+    data.why = "no memory for " + QuotedPath(file);
     return;
   }
   if (data.read.size() > maxBytes) return refuse(DataFileStatus::tooLarge, tooLarge);
@@ -110,7 +106,7 @@ bool openAndRead(const std::string& folder, const std::string& file, std::size_t
   const int fd = OpenToRead(file);
   const int error = errno;
   if (fd < 0 && (error == ENOENT || error == ENOTDIR)) return false;
-  data.where = Quoted(file);
+  data.where = QuotedPath(file);
   if (fd < 0) {
     data.status = DataFileStatus::unusable;
     data.why = data.where + openFailure(error);
@@ -143,9 +139,11 @@ std::span<const BuiltInDataFile> BuiltInDataFiles() {
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return "./" + name;
+  // The system's own separator, so that a message shows C:\feldwerk\EGAVGA.DRV on Windows.
+  constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
+  if (folder.empty()) return std::string(".") + kSeparator + name;
   if (folder.back() == '/' || folder.back() == '\\') return folder + name;
-  return folder + "/" + name;
+  return folder + kSeparator + name;
 }
 
 std::vector<std::string> DataFolders(const std::string& path) {
@@ -162,7 +160,7 @@ std::vector<std::string> DataFolders(const std::string& path) {
     if (FilesBesideProgram()) add(utf8(folder));
     add(utf8(folder.parent_path() / "share" / "feldwerk"));
   }
-  add(FELDWERK_INSTALLED_DATA_DIR);
+  add(InstalledDataFolder());
   return folders;
 }
 
@@ -177,7 +175,7 @@ DataFile ReadDataFile(const std::string& path, const std::string& name, std::siz
       std::fprintf(stderr, "feldwerk: passed over %s, which %s\n", Quoted(file).c_str(),
                    passedOver.c_str());
     if (!folders.empty()) folders += ", ";
-    folders += Quoted(folder);
+    folders += QuotedPath(folder);
   }
   const bool withBuiltIn = path.empty() && !builtInFiles.empty();
   if (withBuiltIn) {
@@ -205,7 +203,7 @@ DataFile ReadDataFileAt(const std::string& file, std::size_t maxBytes) {
   std::string passedOver;
   if (!openAndRead(FolderOf(file), file, maxBytes, data, passedOver)) {
     data.status = passedOver.empty() ? DataFileStatus::missing : DataFileStatus::unusable;
-    data.where = Quoted(file);
+    data.where = QuotedPath(file);
     data.why = data.where + (passedOver.empty() ? " not found" : " " + passedOver);
   }
   return data;

@@ -7,7 +7,8 @@
 //      (the zip's layout); then on every system share/feldwerk/ beside that folder
 //      (<program>/../share/feldwerk), which is where an installation puts them, wherever
 //      it was moved to
-//   4. the data folder of the installed library, as configured when it was built
+//   4. the data folder of the installed library, as configured when it was built (not on
+//      Windows, where a program is unpacked anywhere and that folder is a POSIX path)
 //   5. the built-in copy, where the program carries one (RegisterBuiltInDataFiles below;
 //      the library feldwerk::data registers it, see data/builtin/)
 // The first place that holds an entry of the file's name decides: the file is read there,
@@ -50,7 +51,8 @@ std::span<const BuiltInDataFile> BuiltInDataFiles();
 // The folders a file is looked for in, for InitGraph's path (see above); no folder twice.
 std::vector<std::string> DataFolders(const std::string& path);
 
-// Joins a folder and a file name (a folder of "" is the current directory).
+// Joins a folder and a file name with the system's separator (a folder of "" is the
+// current directory).
 std::string JoinPath(const std::string& folder, const std::string& name);
 
 enum class DataFileStatus {

@@ -123,7 +123,7 @@ void finish() {
   std::string why;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(script.data());
   if (!WriteFileAtomically(r.path, std::span(bytes, script.size()), why))
-    std::fprintf(stderr, "feldwerk: recording %s not written: %s\n", Quoted(r.path).c_str(),
+    std::fprintf(stderr, "feldwerk: recording %s not written: %s\n", QuotedPath(r.path).c_str(),
                  why.c_str());
 }
 

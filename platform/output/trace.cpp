@@ -33,7 +33,8 @@ void reportFailure(const std::string& what) {
   if (state.failed) return;
   state.failed = true;
   state.on = false;
-  std::fprintf(stderr, "feldwerk: trace %s: %s\n", QuotedExcerpt(state.path).c_str(), what.c_str());
+  std::fprintf(stderr, "feldwerk: trace %s: %s\n",
+               QuotedExcerpt(state.path, PathBackslash()).c_str(), what.c_str());
 }
 
 // Writes text whole, or cuts the file back to where it began and returns false with errno

@@ -168,12 +168,12 @@ bool checkTarget(const std::string& path, std::wstring& wide, std::string& why) 
   if (folderAttributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD folderError = GetLastError();
     why = isMissing(folderError)
-              ? "the folder " + Quoted(folder) + " does not exist"
-              : "the folder " + Quoted(folder) + ": " + SystemMessage(folderError);
+              ? "the folder " + QuotedPath(folder) + " does not exist"
+              : "the folder " + QuotedPath(folder) + ": " + SystemMessage(folderError);
     return false;
   }
   if ((folderAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    why = Quoted(folder) + " is not a folder";
+    why = QuotedPath(folder) + " is not a folder";
     return false;
   }
   return true;
@@ -252,7 +252,7 @@ bool CheckAtomicWritePath(const std::string& path, std::string& why) {
   std::wstring longest;
   ToNative(temporaryPath(path, kLastAttempt), longest);
   if (longest.size() > kMaxPathUnits) {
-    why = "its temporary file " + Quoted(temporaryPath(path, 0)) +
+    why = "its temporary file " + QuotedPath(temporaryPath(path, 0)) +
           " cannot be made: its path would be longer than the system takes (" +
           std::to_string(kMaxPathUnits) + " characters)";
     return false;
@@ -279,7 +279,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
   }
-  const std::string shown = Quoted(temporary);
+  const std::string shown = QuotedPath(temporary);
   if (file == INVALID_HANDLE_VALUE) {
     why = "cannot create " + shown + ": " + SystemMessage(error);
     return false;
@@ -294,11 +294,11 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
   // What is at the name may have changed while the file was written.
   std::string changed;
   if (failure.empty() && !checkTarget(path, target, changed))
-    failure = "cannot rename " + shown + " to " + Quoted(path) + ": " + changed;
+    failure = "cannot rename " + shown + " to " + QuotedPath(path) + ": " + changed;
   if (failure.empty() && !MoveFileExW(wideTemporary.c_str(), target.c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     failure =
-        "cannot rename " + shown + " to " + Quoted(path) + ": " + SystemMessage(GetLastError());
+        "cannot rename " + shown + " to " + QuotedPath(path) + ": " + SystemMessage(GetLastError());
   if (!failure.empty()) {
     DeleteFileW(wideTemporary.c_str());
     why = failure;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace feldwerk {
 
@@ -14,5 +15,12 @@ std::filesystem::path ProgramFolder();
 // programs do (a zip's layout); elsewhere an installation puts them apart from the
 // program (share/ beside bin/).
 bool FilesBesideProgram();
+
+// The folder an installation puts those files in, fixed where the library is built (its
+// install prefix's share/feldwerk), as UTF-8; empty where there is none to look in. On
+// POSIX it is the last folder searched. On Windows there is none: a program there is
+// handed out as a zip to unpack anywhere, and the build's prefix is a POSIX path that
+// names nothing there.
+std::string InstalledDataFolder();
 
 }  // namespace feldwerk

@@ -1,8 +1,12 @@
-// ProgramFolder and FilesBesideProgram on POSIX (program_folder.h): the link
-// /proc/self/exe.
+// ProgramFolder, FilesBesideProgram and InstalledDataFolder on POSIX (program_folder.h):
+// the link /proc/self/exe, and the folder the build names in FELDWERK_INSTALLED_DATA_DIR.
 #include "platform/system/program_folder.h"
 
 #include <system_error>
+
+#ifndef FELDWERK_INSTALLED_DATA_DIR
+#define FELDWERK_INSTALLED_DATA_DIR ""
+#endif
 
 namespace feldwerk {
 
@@ -15,6 +19,10 @@ std::filesystem::path ProgramFolder() {
 
 bool FilesBesideProgram() {
   return false;
+}
+
+std::string InstalledDataFolder() {
+  return FELDWERK_INSTALLED_DATA_DIR;
 }
 
 }  // namespace feldwerk

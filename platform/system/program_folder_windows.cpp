@@ -1,5 +1,6 @@
-// ProgramFolder and FilesBesideProgram on Windows (program_folder.h): GetModuleFileNameW,
-// with a buffer that grows up to the longest path Windows takes.
+// ProgramFolder, FilesBesideProgram and InstalledDataFolder on Windows (program_folder.h):
+// GetModuleFileNameW, with a buffer that grows up to the longest path Windows takes; no
+// installation folder.
 #include "platform/system/program_folder.h"
 
 #include <windows.h>
@@ -25,6 +26,10 @@ std::filesystem::path ProgramFolder() {
 
 bool FilesBesideProgram() {
   return true;
+}
+
+std::string InstalledDataFolder() {
+  return {};
 }
 
 }  // namespace feldwerk

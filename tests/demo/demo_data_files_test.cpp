@@ -65,13 +65,16 @@ TEST_F(DataFiles, MissingEverywhereNamesEveryFolderLookedIn) {
   const ProgramRun r = run({{"FELDWERK_DATA", (root_ / "empty").string()}});
   EXPECT_EQ(r.exitCode, 1);
 #ifdef _WIN32
-  // A Windows program looks in its own folder too.
-  EXPECT_NE(
-      r.errors.find("\"EGAVGA.DRV\" not found in \".\", " + Quoted((root_ / "empty").string()) +
-                    ", " + Quoted((root_ / "bin").string()) + ", " +
-                    Quoted((root_ / "share" / "feldwerk").string())),
-      std::string::npos)
-      << r.errors;
+  // A Windows program looks in its own folder too, and in no POSIX folder: the list ends
+  // with share\feldwerk beside the program's folder, each path with single backslashes.
+  const std::string listed = "\"EGAVGA.DRV\" not found in \".\", " +
+                             QuotedWindowsPath((root_ / "empty").string()) + ", " +
+                             QuotedWindowsPath((root_ / "bin").string()) + ", " +
+                             QuotedWindowsPath((root_ / "share" / "feldwerk").string());
+  const std::string::size_type at = r.errors.find(listed);
+  ASSERT_NE(at, std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.substr(at + listed.size(), 1), ",") << "a folder more: " << r.errors;
+  EXPECT_EQ(r.errors.find("/usr"), std::string::npos) << r.errors;
 #else
   EXPECT_NE(r.errors.find("\"EGAVGA.DRV\" not found in \".\", \"" + (root_ / "empty").string() +
                           "\", \"" + (root_ / "share" / "feldwerk").string() + "\""),

@@ -112,11 +112,11 @@ TEST_F(DemoOutputFiles, AWindowsPathThatCannotTakeARegularFileEndsTheStartWithCo
   nearlyLong += std::string(255 - nearlyLong.size(), 'c');  // fits, its temporary does not
   const Case cases[] = {
       {"FELDWERK_SNAPSHOT", missing + "/s.png",
-       "cannot write " + Quoted(missing + "/s.png") + ": the folder " + Quoted(missing) +
-           " does not exist"},
+       "cannot write " + QuotedWindowsPath(missing + "/s.png") + ": the folder " +
+           QuotedWindowsPath(missing) + " does not exist"},
       {"FELDWERK_TRACE", missing + "/t.txt",
-       "cannot open " + Quoted(missing + "/t.txt") + ": the folder " + Quoted(missing) +
-           " does not exist"},
+       "cannot open " + QuotedWindowsPath(missing + "/t.txt") + ": the folder " +
+           QuotedWindowsPath(missing) + " does not exist"},
       {"FELDWERK_SNAPSHOT", "NUL", "cannot write \"NUL\": it is a device, not a regular file"},
       {"FELDWERK_SNAPSHOT", at("Con.png"), "it is a device, not a regular file"},
       {"FELDWERK_TRACE", at("lpt1.txt"), "it is a device, not a regular file"},

@@ -94,12 +94,13 @@ struct ProgramRun {
   }
 };
 
-// A path as the program's messages quote it: in double quotes, with a backslash before
-// each backslash and quote (Windows' paths are full of backslashes).
-inline std::string Quoted(const std::string& path) {
+// A Windows path as the program's messages show it: in double quotes, its backslashes
+// single (they are the separator), a quote escaped. The tests' paths hold nothing else that
+// the messages escape.
+inline std::string QuotedWindowsPath(const std::string& path) {
   std::string text = "\"";
   for (char c : path) {
-    if (c == '\\' || c == '"') text += '\\';
+    if (c == '"') text += '\\';
     text += c;
   }
   return text + "\"";

@@ -92,7 +92,7 @@ TEST_F(BuiltInCopy, AFileInTheCurrentDirectoryComesFirst) {
 TEST_F(BuiltInCopy, IsNotUsedForAPathGiven) {
   EXPECT_EQ(start(driverVga, 2, dir_), graphDriverNotFound);
   EXPECT_EQ(std::string(GraphFailureText()),
-            "driver file \"EGAVGA.DRV\" not found in " + Quoted(dir_));
+            "driver file \"EGAVGA.DRV\" not found in " + QuotedPath(dir_));
 }
 
 TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
@@ -105,7 +105,7 @@ TEST_F(BuiltInCopy, AFileItLacksIsReportedWithEveryFolderAndTheBuiltInCopy) {
   EXPECT_EQ(code, graphDriverNotFound);
   std::string folders;
   for (const std::string& folder : graph::DataFolders(""))
-    folders += (folders.empty() ? "" : ", ") + Quoted(folder);
+    folders += (folders.empty() ? "" : ", ") + QuotedPath(folder);
   EXPECT_EQ(text, "driver file \"EGAVGA.DRV\" not found in " + folders + ", nor built in");
 }
 

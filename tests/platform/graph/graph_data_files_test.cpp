@@ -18,16 +18,19 @@
 #endif
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <feldwerk/display.h>
 #include <feldwerk/graph.h>
 #include <feldwerk/settings.h>
 
+#include "platform/graph/data_files.h"
 #include "tests/platform/graph/graph_fixture.h"
 
 namespace feldwerk {
@@ -39,21 +42,7 @@ namespace fs = std::filesystem;
 std::string inChild(const std::function<std::string()>& body, int) {
   return body();
 }
-
-// A path as the messages quote it: each backslash doubled.
-std::string shown(const std::string& path) {
-  std::string text;
-  for (char c : path) {
-    if (c == '\\') text += '\\';
-    text += c;
-  }
-  return text;
-}
 #else
-std::string shown(const std::string& path) {
-  return path;
-}
-
 // Runs body in a child process and hands back the text it returned, or "<hung>" when the
 // child has not finished within the time given (it is killed then).
 std::string inChild(const std::function<std::string()>& body, int seconds) {
@@ -154,8 +143,8 @@ TEST_P(EntryThatIsNoFile, IsNamedForWhatItIsAndKeepsTheCodeOfAMissingFile) {
                                        : std::initializer_list<const char*>{});
   makeEntry(c.entry, fs::path(dir) / c.file);
   const std::string report = inChild([&] { return startAndReport(dir, font); }, 10);
-  const std::string expected = std::string(font ? "-8 font file \"" : "-3 driver file \"") +
-                               shown(dir) + "/" + c.file + "\" " + c.says;
+  const std::string expected = std::string(font ? "-8 font file \"" : "-3 driver file \"") + dir +
+                               "/" + c.file + "\" " + c.says;
   EXPECT_EQ(report, expected);
 }
 
@@ -191,6 +180,56 @@ TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
             std::string("-3 driver file \"./EGAVGA.DRV\" ") + says);
   // Out of the folder again, which Windows would not remove while it is the current one.
   ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);
+}
+
+// The folders that a missing file's message lists, as written there (each between quotes;
+// the folders of these tests hold no quote).
+std::vector<std::string> foldersListed(const std::string& why) {
+  std::vector<std::string> folders;
+  const std::string::size_type from = why.find(" not found in ");
+  if (from == std::string::npos) return folders;
+  for (std::string::size_type at = why.find('"', from); at != std::string::npos;) {
+    const std::string::size_type end = why.find('"', at + 1);
+    if (end == std::string::npos) break;
+    folders.push_back(why.substr(at + 1, end - at - 1));
+    at = why.find('"', end + 1);
+  }
+  return folders;
+}
+
+// Started without its files (as from inside the zip), a program names every folder it
+// looked in, and only folders of its own system, as that system's users write them: on
+// Windows each with a drive and single backslashes and never the POSIX folder that an
+// installation was built for; on POSIX absolute POSIX folders.
+TEST_F(GraphLibrary, AMissingFileListsOnlyFoldersOfTheSystemAsItsUsersWriteThem) {
+  const std::string dir = scratch({});
+  DisplaySettings s;
+  s.display = &kHeadlessDisplay;
+  s.dataPath = dir;
+  std::string why;
+  ASSERT_TRUE(display::configure(s, why)) << why;
+  const graph::DataFile data = graph::ReadDataFile("", "NOWHERE.FNT", 1024);
+  ASSERT_EQ(data.status, graph::DataFileStatus::missing);
+  const std::vector<std::string> folders = foldersListed(data.why);
+  ASSERT_GE(folders.size(), 3u) << data.why;  // ".", FELDWERK_DATA, the program's
+  EXPECT_EQ(folders[0], ".") << data.why;
+  EXPECT_EQ(folders[1], dir) << data.why;
+  for (std::size_t i = 1; i < folders.size(); ++i) {
+    const std::string& folder = folders[i];
+    SCOPED_TRACE(folder);
+#ifdef _WIN32
+    EXPECT_TRUE(folder.size() > 3 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+                folder.compare(1, 2, ":\\") == 0)
+        << "not a Windows folder: " << data.why;
+    EXPECT_EQ(folder.find('/'), std::string::npos) << data.why;
+    EXPECT_EQ(folder.find("\\\\", 1), std::string::npos) << "a doubled backslash: " << data.why;
+#else
+    EXPECT_EQ(folder[0], '/') << data.why;
+#endif
+  }
+#ifdef _WIN32
+  EXPECT_EQ(data.why.find("/usr"), std::string::npos) << data.why;
+#endif
 }
 
 // A script swaps the driver file and a FIFO under its name while the library starts again
