@@ -231,21 +231,17 @@ struct DoubleRounding {
           exponentByte, (bits & 0x1FFF) - (0x1000 - kDoubleWindow) > 2 * kDoubleWindow};
 }
 
-// A text as the syntax reads it: where it fails (the result's error position, 0 where it
-// does not), the sign, the digits and the exponent (within the limit where it does not
-// fail).
+// A number as the syntax reads it: the sign, the digits and the exponent.
 struct NumberSyntax {
-  std::size_t errorPos = 0;
   bool negative = false;
   NumberDigits number;
   int exponent = 0;
 };
-NumberSyntax readSyntax(std::string_view text) {
-  NumberSyntax s;
-  const auto failAt = [&s](std::size_t index) {
-    s.errorPos = index + 1;
-    return s;
-  };
+// Reads the text into s: the result's error position, 0 where the syntax holds and the
+// exponent lies within the limit. (Filled in place: a copy of the struct, stored in parts
+// and loaded whole, stalled the loads.)
+std::size_t readSyntax(std::string_view text, NumberSyntax& s) {
+  const auto failAt = [](std::size_t index) { return index + 1; };
   const std::size_t n = text.size();
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
   const char* const p = text.data();
@@ -283,7 +279,7 @@ NumberSyntax readSyntax(std::string_view text) {
   }
   if (i < n) return failAt(i);
   if (s.exponent < -kExponentLimit || s.exponent > kExponentLimit) return failAt(n);
-  return s;
+  return 0;
 }
 
 // The rounding of a number the syntax passed, as a result word; overflowAt is the error
@@ -308,8 +304,9 @@ std::uint64_t nearestWord(const NumberSyntax& s, DecimalValue v, std::size_t ove
 
 // TextToReal as a result word (parseWord): every text.
 [[gnu::noinline]] std::uint64_t textToRealWordInFull(std::string_view text) {
-  const NumberSyntax s = readSyntax(text);
-  if (s.errorPos != 0) return parseWord(0, s.errorPos);
+  NumberSyntax s;
+  const std::size_t errorPos = readSyntax(text, s);
+  if (errorPos != 0) return parseWord(0, errorPos);
   return nearestWord(s, decimalValueOf(s.number, text.data() + text.size()), text.size() + 1);
 }
 
@@ -319,7 +316,7 @@ std::uint64_t nearestWord(const NumberSyntax& s, DecimalValue v, std::size_t ove
 std::uint64_t textToRealWord(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();
-  if (n == 0) return textToRealWordInFull(text);
+  if (n == 0 || p[0] == ' ') return textToRealWordInFull(text);  // blanks: the whole way
   const bool negative = p[0] == '-';
   std::size_t i = negative || p[0] == '+';
   const DigitRun integer = readDigits(p, i, n, 0);
