@@ -119,8 +119,9 @@ namespace {
 }  // namespace
 
 // The common texts first, with few branches: an optional sign and 1 to 10 digits, one by
-// one up to three, else as one or two words. Anything else (and a ten-digit magnitude
-// above the limit) goes the whole way, which also finds every error position.
+// one up to three, else as one word (and one or two digits after it). Anything else (and
+// a ten-digit magnitude above the limit) goes the whole way, which also finds every error
+// position.
 IntParse TextToInt(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();
