@@ -94,18 +94,21 @@ namespace {
   return {negative ? -signedMagnitude : signedMagnitude, 0};
 }
 
-// A sign (or none) and nine or ten digits, as two words; the whole way for anything else.
+// A sign (or none) and nine or ten digits: eight as a word, the rest one by one; the whole
+// way for anything else.
 [[gnu::noinline]] IntParse nineOrTenDigits(std::string_view text, bool sign) {
   const std::size_t n = text.size();
   const char* const p = text.data();
-  const std::size_t digits = n - sign;
   const std::uint64_t high = loadWord(p + sign);
-  const std::uint64_t low = wordOfTail(p, p + n, static_cast<int>(digits - 8));
-  if ((nonDigitBits(high) | nonDigitBits(low)) == 0) {
-    const std::uint64_t magnitude =
-        std::uint64_t{valueOfEightDigits(high)} * kPowersOfTen64[digits - 8] +
-        valueOfEightDigits(low);
-    if (magnitude <= 2147483647) {
+  if (nonDigitBits(high) == 0) {
+    std::uint64_t magnitude = valueOfEightDigits(high);
+    unsigned notDigits = 0;  // above 9 where a character is not a digit
+    for (std::size_t i = sign + 8; i < n; ++i) {
+      const unsigned digit = static_cast<unsigned char>(p[i]) - unsigned{'0'};
+      notDigits |= digit;
+      magnitude = magnitude * 10 + digit;
+    }
+    if (notDigits <= 9 && magnitude <= 2147483647) {
       const auto value = static_cast<std::int32_t>(magnitude);
       return {p[0] == '-' ? -value : value, 0};
     }
@@ -116,8 +119,9 @@ namespace {
 }  // namespace
 
 // The common texts first, with few branches: an optional sign and 1 to 10 digits, one by
-// one up to three, else as one or two words. Anything else (and a ten-digit magnitude
-// above the limit) goes the whole way, which also finds every error position.
+// one up to three, else as one word (and one or two digits after it). Anything else (and
+// a ten-digit magnitude above the limit) goes the whole way, which also finds every error
+// position.
 IntParse TextToInt(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();

@@ -9,26 +9,21 @@
 // Two ways. The short way takes the common texts (no blanks, at most 19 digits, an
 // exponent of one or two digits) with few branches, reading the digits eight at a time
 // (digit_words.h) while eight follow and one by one after; it gives up on anything else,
-// and the whole way then reads the text again: the syntax first, counting the digits, and
-// then the value of the first 19 significant ones (w), so that the value is w * 10^k,
-// plus less than 10^k when digits were left out ("truncated"; left-out zeros count too).
+// and the whole way then reads the text again in three steps: the syntax (readSyntax),
+// counting the digits; the value of the first 19 significant ones (w, decimalValueOf), so
+// that the value is w * 10^k, plus less than 10^k when digits were left out ("truncated";
+// left-out zeros count too); and the rounding (nearestWord).
 //
-// Rounding, first try (both ways): one double product, w times the double nearest to
-// 10^k. w, 10^k and the product are each rounded once, by at most half a unit of the
-// double's last bit, and the left-out digits add less than 10^-18 of the value: the
+// Rounding, first try (both ways, roundedByDouble): one double product, w times the double
+// nearest to 10^k. w, 10^k and the product are each rounded once, by at most half a unit of
+// the double's last bit, and the left-out digits add less than 10^-18 of the value: the
 // product lies within 3.1 units of the exact value. Every half-way point between Real6
 // neighbours is a double, so where the product's 13 bits below the kept 40 lie more than
 // 8 units from the half-way pattern, the exact value lies on the same side of that point,
 // and the product, rounded to 40 bits, is the answer (about 16 products in 8192 are not).
-// Then the integer path decides: w times all 128 bits of the table's 5^k (10^k = 5^k *
-// 2^k), whose error, from the table's rounding and the left-out digits, stays below 64
-// units of the product's 64th bit from the top; and only for values within about 2^-58 of
-// their last bit from a half-way point, and for exact half-way texts, the text is compared
-// exactly with that half-way point, using its first 140 significant digits: every half-way
-// point between Real6 values has at most 131 significant decimal digits, so a truncated
-// text that equals one on 140 digits lies above it exactly when some later digit is not
-// zero. The doubles are IEEE doubles rounding to nearest, as everywhere in this library.
-// Magnitudes that round below the smallest Real6 give zero.
+// The rest goes the exact way (text_to_real_exact.cpp). The doubles are IEEE doubles
+// rounding to nearest, as everywhere in this library. Magnitudes that round below the
+// smallest Real6 give zero.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -38,11 +33,10 @@
 
 #include <feldwerk/convert.h>
 #include <feldwerk/detail/real6_bits.h>
-#include <feldwerk/detail/wide_math.h>
 
-#include "numeric/decimal_compare.h"
 #include "numeric/digit_words.h"
 #include "numeric/tables.h"
+#include "numeric/text_to_real_exact.h"
 
 namespace feldwerk {
 
@@ -51,35 +45,10 @@ using namespace real6_detail;
 namespace {
 
 constexpr int kFastDigits = 19;
-constexpr int kExactDigits = 140;
 constexpr int kExponentLimit = 63;
 
 bool isDigit(char c) {
   return static_cast<unsigned char>(c) - unsigned{'0'} <= 9;
-}
-
-// The two stretches of digits of a number that passed the syntax check.
-struct NumberDigits {
-  std::string_view integer, fraction;
-};
-
-// The first kExactDigits significant digits of the number digits * 10^exponent.
-DecimalDigits significantDigits(const NumberDigits& number, int exponent, char* out) {
-  int count = 0, dropped = 0;
-  bool more = false, started = false;
-  for (const std::string_view part : {number.integer, number.fraction}) {
-    for (char c : part) {
-      if (!started && c == '0') continue;
-      started = true;
-      if (count < kExactDigits) {
-        out[count++] = c;
-      } else {
-        ++dropped;
-        more |= c != '0';
-      }
-    }
-  }
-  return {out, count, exponent - static_cast<int>(number.fraction.size()) + dropped, more};
 }
 
 // The result of a conversion as one 64-bit word: the Real6 word in bits 0-47, the error
@@ -139,16 +108,18 @@ std::size_t countDigits(const char* p, std::size_t i, std::size_t n) {
          static_cast<std::size_t>(leadingDigits(wordOfTail(p, p + n, count)) - (8 - count));
 }
 
-// The first kFastDigits significant digits of a number as w * 10^k (k before the exponent
-// is added), stored of them in w, truncated when digits were left out.
-struct LeadingDigits {
+// The value of a number's digits as w * 10^k (k before the exponent is added), plus less
+// than 10^k when `truncated`: its first kFastDigits significant digits, `stored` of them
+// in w.
+struct DecimalValue {
   std::uint64_t w = 0;
   int k = 0;
   int stored = 0;
   bool truncated = false;
 };
-[[gnu::noinline]] LeadingDigits leadingDigitsOf(NumberDigits number, const char* end) {
-  LeadingDigits d;
+// More than kFastDigits digits: read again, from the first that is not 0.
+[[gnu::noinline]] DecimalValue leadingDigitsOf(NumberDigits number, const char* end) {
+  DecimalValue d;
   const char* const s = number.integer.data();
   if (s[0] != '0' && end - s >= 25) {
     // The common case, without loops: the 19 digits from the first, which is not 0, lie
@@ -195,6 +166,26 @@ struct LeadingDigits {
   return d;
 }
 
+// How many decimal digits w (not 0) has: the estimate from its bit length is exact or one
+// too many.
+int digitCount(std::uint64_t w) {
+  const int estimate = (64 - std::countl_zero(w)) * 1233 >> 12;  // 1233 / 4096 ~ log10 2
+  return estimate + (w >= kPowersOfTen64[estimate]);
+}
+
+// The value of the digits of any number the syntax passed.
+DecimalValue decimalValueOf(const NumberDigits& number, const char* end) {
+  const std::size_t integerDigits = number.integer.size(), fractionDigits = number.fraction.size();
+  if (integerDigits + fractionDigits > kFastDigits) return leadingDigitsOf(number, end);
+  DecimalValue d;
+  d.w = valueOfDigits(number.integer.data(), static_cast<int>(integerDigits)) *
+            kPowersOfTen64[fractionDigits] +
+        valueOfDigits(number.fraction.data(), static_cast<int>(fractionDigits));
+  d.k = -static_cast<int>(fractionDigits);
+  d.stored = d.w == 0 ? 0 : digitCount(d.w);
+  return d;
+}
+
 // 10^k for k = -64..55 as the doubles nearest to them (the compiler rounds each literal).
 constexpr double kPowersOfTenAsDoubles[] = {
     1e-64, 1e-63, 1e-62, 1e-61, 1e-60, 1e-59, 1e-58, 1e-57, 1e-56, 1e-55, 1e-54, 1e-53,
@@ -219,66 +210,50 @@ static_assert(sizeof kPowersOfTenAsDoubles / sizeof(double) ==
 // exact value does.
 constexpr std::uint64_t kDoubleWindow = 8;
 
-// How many decimal digits w (not 0) has: the estimate from its bit length is exact or one
-// too many.
-int digitCount(std::uint64_t w) {
-  const int estimate = (64 - std::countl_zero(w)) * 1233 >> 12;  // 1233 / 4096 ~ log10 2
-  return estimate + (w >= kPowersOfTen64[estimate]);
+// The double product's verdict on (-1)^negative * w * 10^k (k in the table): the Real6
+// word and its exponent byte, which may lie outside 1..255 (then the word means nothing,
+// and the caller decides), or not `decided` where the product lies within kDoubleWindow
+// of a half-way point. Ties to even on the 13 bits dropped (none is a tie where it
+// decides); a carry runs on into the exponent field, which then becomes the exponent byte.
+struct DoubleRounding {
+  std::uint64_t word;
+  int exponentByte;
+  bool decided;
+};
+[[gnu::always_inline]] inline DoubleRounding roundedByDouble(bool negative, std::uint64_t w,
+                                                              int k) {
+  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
+  const std::uint64_t bits = bitsOfDouble(product);
+  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
+  const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
+  return {(rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
+              std::uint64_t{negative} << 47,
+          exponentByte, (bits & 0x1FFF) - (0x1000 - kDoubleWindow) > 2 * kDoubleWindow};
 }
 
-// The full path: value = w * 10^k (plus less than 10^k when truncated) with all 128 bits
-// of 5^k, and the exact comparison where that product lies too near a half-way point.
-[[gnu::noinline]] RoundedWord nearestExactly(bool negative, std::uint64_t w, int k, bool truncated,
-                                             const NumberDigits& number, int exponent) {
-  const PowerOfFive& power = powerOfFive(k);  // 10^k = significand * 2^(exponent + k)
-  const U128 significand = power.significand.value();
-  const int scale = -power.exponent - k;           // value ~ product * 2^-scale
-  const U192 product = mul64x128(w, significand);  // at least 2^127
-  // Its top 64 bits (the leading one at bit 63) and whether anything below them is set.
-  const int lz = std::countl_zero(product.hi);  // 64 when the upper word is empty
-  const int bits = 192 - lz;
-  const std::uint64_t sig = lz == 0    ? product.hi
-                            : lz == 64 ? product.mid
-                                       : product.hi << lz | product.mid >> (64 - lz);
-  const bool below = (lz == 0 || lz == 64 ? product.lo : product.mid << lz | product.lo) != 0 ||
-                     (lz == 0 && product.mid != 0);
-  const RoundedWord result = roundToWord(negative, bits - 1 - scale + kBias, sig | below);
-
-  // The exact value lies in [product, product + error): error = w for the table's rounding
-  // of 5^k when k < 0, plus 5^k's significand + 1 when digits were left out; either way
-  // less than 64 units of sig's last bit. Only a product just below (or at) the half-way
-  // point under the kept 40 bits can round otherwise than the exact value.
-  const std::uint32_t rest = static_cast<std::uint32_t>(sig & 0xFFFFFF);
-  if (!((k < 0 || truncated) && rest <= 0x800000 && rest >= 0x800000 - 64)) return result;
-  // Compare the text exactly with that half-way point.
-  const int halfBit = bits - 41;
-  const std::uint64_t odd = (sig >> 24) * 2 + 1;
-  char digits[kExactDigits];
-  const int order =
-      compareDecimalWithBinary(significantDigits(number, exponent, digits), odd, halfBit - scale);
-  // A stand-in just above, at or just below the half-way point rounds as the text does.
-  const std::uint64_t midpoint = odd << 2;
-  const std::uint64_t standIn = order > 0 ? midpoint + 1 : order < 0 ? midpoint - 1 : midpoint;
-  // standIn has 43 bits: its leading one stands for 2^(42 - (scale - halfBit + 2)).
-  return roundToWord(negative, halfBit - scale + 40 + kBias, standIn << 21);
-}
-
-// TextToReal as a result word (parseWord): every text.
-[[gnu::noinline]] std::uint64_t textToRealWordInFull(std::string_view text) {
-  const auto failAt = [](std::size_t index) { return parseWord(0, index + 1); };
+// A number as the syntax reads it: the sign, the digits and the exponent.
+struct NumberSyntax {
+  bool negative = false;
+  NumberDigits number;
+  int exponent = 0;
+};
+// Reads the text into s: the result's error position, 0 where the syntax holds and the
+// exponent lies within the limit. (Filled in place: returned as a value, the struct went
+// through a copy in memory, and the long texts took 7 % longer.)
+std::size_t readSyntax(std::string_view text, NumberSyntax& s) {
+  const auto failAt = [](std::size_t index) { return index + 1; };
   const std::size_t n = text.size();
   if (n > Text::kCapacity) return failAt(Text::kCapacity);
   const char* const p = text.data();
 
-  // Syntax first. Blanks in front: up to seven counted in one word.
+  // Blanks in front: up to seven counted in one word.
   std::size_t i = 0;
   if (n >= 8) {
     const std::uint64_t other = loadWord(p) ^ kEveryByte * ' ';
     if (other != 0) i = static_cast<std::size_t>(std::countr_zero(other) >> 3);
   }
   while (i < n && p[i] == ' ') ++i;
-  bool negative = false;
-  if (i < n && (p[i] == '+' || p[i] == '-')) negative = p[i++] == '-';
+  if (i < n && (p[i] == '+' || p[i] == '-')) s.negative = p[i++] == '-';
   if (i == n || !isDigit(p[i])) return failAt(i);
 
   const std::size_t integerStart = i;
@@ -291,65 +266,48 @@ int digitCount(std::uint64_t w) {
     if (fractionDigits == 0) return failAt(i);  // a point needs digits after it
     i += fractionDigits;
   }
-  const NumberDigits number{{p + integerStart, integerDigits}, {p + fractionStart, fractionDigits}};
+  s.number = {{p + integerStart, integerDigits}, {p + fractionStart, fractionDigits}};
 
-  int exponent = 0;
   if (i < n && (p[i] == 'E' || p[i] == 'e')) {
     ++i;
     bool exponentNegative = false;
     if (i < n && (p[i] == '+' || p[i] == '-')) exponentNegative = p[i++] == '-';
     if (i == n || !isDigit(p[i])) return failAt(i);
     for (; i < n && isDigit(p[i]); ++i)
-      if (exponent <= kExponentLimit) exponent = exponent * 10 + (p[i] - '0');
-    if (exponentNegative) exponent = -exponent;
+      if (s.exponent <= kExponentLimit) s.exponent = s.exponent * 10 + (p[i] - '0');
+    if (exponentNegative) s.exponent = -s.exponent;
   }
   if (i < n) return failAt(i);
-  if (exponent < -kExponentLimit || exponent > kExponentLimit) return failAt(n);
+  if (s.exponent < -kExponentLimit || s.exponent > kExponentLimit) return failAt(n);
+  return 0;
+}
 
-  // value = w * 10^k, plus less than 10^k when `truncated`
-  std::uint64_t w;
-  int k = -static_cast<int>(fractionDigits), stored;
-  bool truncated = false;
-  if (integerDigits + fractionDigits <= kFastDigits) {
-    w = valueOfDigits(number.integer.data(), static_cast<int>(integerDigits)) *
-            kPowersOfTen64[fractionDigits] +
-        valueOfDigits(number.fraction.data(), static_cast<int>(fractionDigits));
-    if (w == 0) return parseWord(0, 0);
-    stored = digitCount(w);
-  } else {
-    const LeadingDigits leading =
-        leadingDigitsOf(number, p + n);  // read again, from the first not 0
-    if (leading.w == 0) return parseWord(0, 0);
-    w = leading.w;
-    k = leading.k;
-    stored = leading.stored;
-    truncated = leading.truncated;
-  }
-
+// The rounding of a number the syntax passed, as a result word; overflowAt is the error
+// position of a value too large.
+std::uint64_t nearestWord(const NumberSyntax& s, DecimalValue v, std::size_t overflowAt) {
+  if (v.w == 0) return parseWord(0, 0);
   // value = w * 10^k in [10^(decimalPlaces - 1), 10^decimalPlaces)
-  k += exponent;
-  const int decimalPlaces = k + stored;
-  if (decimalPlaces > 39) return failAt(n);         // at least 1E39
-  if (decimalPlaces < -38) return parseWord(0, 0);  // below 1E-39 < 2^-129
-
-  // First try: one double product. Every half-way point between Real6 neighbours is a
-  // double, and the product lies within kDoubleWindow units of the exact value.
-  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
-  const std::uint64_t bits = bitsOfDouble(product);
-  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) > 2 * kDoubleWindow) {
-    // Ties to even on the 13 bits dropped (none is a tie here); a carry runs on into the
-    // exponent field, which then becomes the Real6 exponent byte.
-    const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
-    const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
-    if (exponentByte > 255) return failAt(n);
-    if (exponentByte < 1) return parseWord(0, 0);  // below the smallest Real6
-    return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
-                         std::uint64_t{negative} << 47,
-                     0);
+  v.k += s.exponent;
+  const int decimalPlaces = v.k + v.stored;
+  if (decimalPlaces > 39) return parseWord(0, overflowAt);  // at least 1E39
+  if (decimalPlaces < -38) return parseWord(0, 0);          // below 1E-39 < 2^-129
+  const DoubleRounding r = roundedByDouble(s.negative, v.w, v.k);
+  if (r.decided) {
+    if (r.exponentByte > 255) return parseWord(0, overflowAt);
+    if (r.exponentByte < 1) return parseWord(0, 0);  // below the smallest Real6
+    return parseWord(r.word, 0);
   }
-  const RoundedWord result = nearestExactly(negative, w, k, truncated, number, exponent);
-  if (result.error != RealError::None) return failAt(n);
-  return parseWord(result.word, 0);
+  const RoundedWord exact = nearestExactly(s.negative, v.w, v.k, v.truncated, s.number, s.exponent);
+  if (exact.error != RealError::None) return parseWord(0, overflowAt);
+  return parseWord(exact.word, 0);
+}
+
+// TextToReal as a result word (parseWord): every text.
+[[gnu::noinline]] std::uint64_t textToRealWordInFull(std::string_view text) {
+  NumberSyntax s;
+  const std::size_t errorPos = readSyntax(text, s);
+  if (errorPos != 0) return parseWord(0, errorPos);
+  return nearestWord(s, decimalValueOf(s.number, text.data() + text.size()), text.size() + 1);
 }
 
 // The common texts with as little as can be: no blanks, at most 19 digits, an exponent
@@ -358,7 +316,7 @@ int digitCount(std::uint64_t w) {
 std::uint64_t textToRealWord(std::string_view text) {
   const std::size_t n = text.size();
   const char* const p = text.data();
-  if (n == 0) return textToRealWordInFull(text);
+  if (n == 0 || p[0] == ' ') return textToRealWordInFull(text);  // blanks: the whole way
   const bool negative = p[0] == '-';
   std::size_t i = negative || p[0] == '+';
   const DigitRun integer = readDigits(p, i, n, 0);
@@ -392,16 +350,10 @@ std::uint64_t textToRealWord(std::string_view text) {
   // of the range shows in the exponent below.
   if (static_cast<unsigned>(k - kPowerOfFiveMin) > kPowerOfFiveMax - kPowerOfFiveMin)
     return textToRealWordInFull(text);
-  const double product = static_cast<double>(w) * kPowersOfTenAsDoubles[k - kPowerOfFiveMin];
-  const std::uint64_t bits = bitsOfDouble(product);
-  const std::uint64_t rounded = (bits + 0xFFF + ((bits >> 13) & 1)) >> 13;
-  const int exponentByte = static_cast<int>(rounded >> kFractionBits) - kDoubleExponentOffset;
-  if ((bits & 0x1FFF) - (0x1000 - kDoubleWindow) <= 2 * kDoubleWindow ||
-      static_cast<unsigned>(exponentByte - 1) > 254)
+  const DoubleRounding r = roundedByDouble(negative, w, k);
+  if (!r.decided || static_cast<unsigned>(r.exponentByte - 1) > 254)
     return textToRealWordInFull(text);
-  return parseWord((rounded & kFractionMask) << 8 | static_cast<std::uint64_t>(exponentByte) |
-                       std::uint64_t{negative} << 47,
-                   0);
+  return parseWord(r.word, 0);
 }
 
 }  // namespace

@@ -76,6 +76,14 @@ TEST(TextToInt, ValuesAndErrorPositions) {
       {"2147483648", 0, 10},
       {"21474836470", 0, 11},
       {"4294967296", 0, 10},
+      // nine or ten characters of digits but one just below '0' or just above '9' in
+      // the last places
+      {"123456789:", 0, 10},
+      {"-12345678/9", 0, 10},
+      {"+12345678:", 0, 10},
+      {"12345678:9", 0, 9},
+      {"+1234567890", 1234567890, 0},
+      {"-999999999", -999999999, 0},
   };
   for (const auto& c : cases) {
     const IntParse r = TextToInt(c.text);
