@@ -53,8 +53,9 @@ std::string boundText(FieldKind kind, double bound) {
   std::string d = std::to_string(digits);
   d.erase(d.find_last_not_of('0') + 1);
   text += d.substr(0, 1);
-  if (d.size() > 1) text += "." + d.substr(1);
-  if (exponent != 0) text += "E" + std::to_string(exponent);
+  // Appended piece by piece: "." + d.substr(1) makes GCC 12 warn falsely (-Wrestrict).
+  if (d.size() > 1) text.append(1, '.').append(d, 1);
+  if (exponent != 0) text.append(1, 'E').append(std::to_string(exponent));
   return text;
 }
 

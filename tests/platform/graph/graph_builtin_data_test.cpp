@@ -86,7 +86,8 @@ TEST_F(BuiltInCopy, AFileInTheCurrentDirectoryComesFirst) {
   write("EGAVGA.DRV", "feldwerk driver 1\nname EGAVGA\n");
   EXPECT_EQ(start(driverVga, 2), graphDriverInvalid);
   EXPECT_EQ(std::string(GraphFailureText()),
-            "driver file \"./EGAVGA.DRV\" is invalid: no mode statement");
+            "driver file \"." + std::string(1, static_cast<char>(fs::path::preferred_separator)) +
+                "EGAVGA.DRV\" is invalid: no mode statement");
 }
 
 TEST_F(BuiltInCopy, IsNotUsedForAPathGiven) {

@@ -38,6 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Messages join a folder and a name with the system's separator (a backslash on Windows).
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+
 #ifdef _WIN32
 std::string inChild(const std::function<std::string()>& body, int) {
   return body();
@@ -144,7 +147,7 @@ TEST_P(EntryThatIsNoFile, IsNamedForWhatItIsAndKeepsTheCodeOfAMissingFile) {
   makeEntry(c.entry, fs::path(dir) / c.file);
   const std::string report = inChild([&] { return startAndReport(dir, font); }, 10);
   const std::string expected = std::string(font ? "-8 font file \"" : "-3 driver file \"") + dir +
-                               "/" + c.file + "\" " + c.says;
+                               kSep + c.file + "\" " + c.says;
   EXPECT_EQ(report, expected);
 }
 
@@ -177,7 +180,7 @@ TEST_F(GraphLibrary, AnEntryThatIsNoFileIsNotPassedOverForTheNextFolder) {
 #endif
   searchFrom(dir);
   EXPECT_EQ(inChild([] { return startAndReport("", false); }, 10),
-            std::string("-3 driver file \"./EGAVGA.DRV\" ") + says);
+            "-3 driver file \"." + kSep + "EGAVGA.DRV\" " + says);
   // Out of the folder again, which Windows would not remove while it is the current one.
   ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);
 }
@@ -294,7 +297,8 @@ TEST_F(GraphLibrary, AnotherUsersDriverFileInASharedFolderIsPassedOverForTheNext
   const std::string errors = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(chdir(FELDWERK_RUN_DIR), 0);
   EXPECT_EQ(report, "9 ") << "the file in the shared folder was taken";
-  EXPECT_NE(errors.find("feldwerk: passed over \"./EGAVGA.DRV\", which belongs to another user "
+  EXPECT_NE(errors.find("feldwerk: passed over \"." + kSep +
+                        "EGAVGA.DRV\", which belongs to another user "
                         "(uid " +
                         std::to_string(nobody->pw_uid) +
                         ") in \".\", a sticky folder that everyone may write to\n"),
