@@ -15,9 +15,10 @@
 #   - an own program built against that installation, through find_package with
 #     CMAKE_PREFIX_PATH and through pkg-config with PKG_CONFIG_PATH exported, run from /
 #
-# The bare system is made once into ~/.cache/feldwerk/chroot/base (about 30 s, 210 MB) and
-# copied for each run into ~/.cache/feldwerk/chroot/run (1.1 GB, removed after a run that
-# passed); the packages apt downloads (190 MB) are kept in ~/.cache/feldwerk/chroot/archives,
+# The bare system is made once into CACHE/base (about 30 s, 210 MB) and copied for each run
+# into CACHE/run (1.1 GB, removed after a run that passed); the packages apt downloads
+# (190 MB) are kept in CACHE/archives, where CACHE is ${XDG_CACHE_HOME:-~/.cache}/feldwerk/chroot
+# (beside the Windows build's libraries),
 # so a rerun downloads nothing but the package lists. Skipped, with the reason, where not
 # root, without debootstrap, or where /proc cannot be mounted in the chroot (a container
 # without the right).
@@ -45,7 +46,7 @@ problem() {
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/bootstrap test installs it)"
 command -v git >/dev/null || skip "git is not installed (the tree is copied as git lists it)"
 
-cache=${HOME:?}/.cache/feldwerk/chroot
+cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/feldwerk/chroot
 base=$cache/base
 root=$cache/run
 archives=$cache/archives
