@@ -154,7 +154,7 @@ Evaluation evaluateTyped(std::string_view text, bool withExponent, bool& negativ
 }
 
 // Runs the field and, after Enter, evaluates and range-tests the typed text.
-void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
+void readReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
               Real6 min, Real6 max, bool withExponent, EditCode& code, Real6& value) {
   Text typed;
   EditString(x, y, colour, width, NumChars, code, typed);
@@ -179,6 +179,20 @@ void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint1
   }
 }
 
+// The whole of EditFloat (withExponent) and EditFixed: the field, then the value shown on
+// the background colour read at the start, in the notation of the field.
+void editReal(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
+              Real6 min, Real6 max, bool withExponent, EditCode& code, Real6& value) {
+  const auto bk = static_cast<std::uint16_t>(GetBkColor());
+  NoteFieldStarted(FieldKind::Real, ToDouble(min), ToDouble(max));
+  readReal(x, y, colour, width, min, max, withExponent, code, value);
+  if (withExponent)
+    ShowFloat(x, y, bk, width, value);
+  else
+    ShowFixed(x, y, bk, width, value);
+  NoteFieldEnded(code);
+}
+
 }  // namespace
 
 RealResult RealAsTyped(std::string_view text) {
@@ -197,20 +211,12 @@ RealResult RealAsTyped(std::string_view text) {
 
 void EditFloat(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value) {
-  const auto bk = static_cast<std::uint16_t>(GetBkColor());
-  NoteFieldStarted(FieldKind::Real, ToDouble(min), ToDouble(max));
   editReal(x, y, colour, width, min, max, true, code, value);
-  ShowFloat(x, y, bk, width, value);
-  NoteFieldEnded(code);
 }
 
 void EditFixed(std::uint16_t x, std::uint16_t y, std::uint16_t colour, std::uint16_t width,
                Real6 min, Real6 max, EditCode& code, Real6& value) {
-  const auto bk = static_cast<std::uint16_t>(GetBkColor());
-  NoteFieldStarted(FieldKind::Real, ToDouble(min), ToDouble(max));
   editReal(x, y, colour, width, min, max, false, code, value);
-  ShowFixed(x, y, bk, width, value);
-  NoteFieldEnded(code);
 }
 
 }  // namespace feldwerk
