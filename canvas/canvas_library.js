@@ -413,8 +413,11 @@ mergeInto(LibraryManager.library, {
         input.setAttribute('aria-valuemin', String(f.min));
         input.setAttribute('aria-valuemax', String(f.max));
         var value = f.value.trim();
-        if (/^[+-]?\d+$/.test(value)) {
-          input.setAttribute('aria-valuenow', String(parseInt(value, 10)));
+        // A number beyond the bounds (99999 typed into INTEGER) is no value of the spin
+        // button, which would read it as the bound; its text says what was typed.
+        var number = /^[+-]?\d+$/.test(value) ? parseInt(value, 10) : NaN;
+        if (number >= f.min && number <= f.max) {
+          input.setAttribute('aria-valuenow', String(number));
         } else {
           input.removeAttribute('aria-valuenow');
         }
